@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace numtext {
+
+// Reads a signed 64-bit integer: leading blanks (space, tab), an optional sign, an
+// optional base prefix ("$", "x", "X", "0x", "0X" hex; "&" octal; "%" binary) and digits.
+// Texts over 255 bytes are refused; a NUL byte ends the text. Hex, octal and binary
+// magnitudes cover all 64 bits and "-" negates modulo 2^64.
+// Returns std::nullopt when the text is refused. Allocates nothing.
+std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept;
+
+// The same, with the caller's fallback standing for a refusal.
+std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept;
+
+// Longest text Int64Text writes: "-9223372036854775808".
+inline constexpr std::size_t kInt64TextMax = 20;
+
+// Writes the canonical decimal text of value (no "+", no padding, no groups) into out,
+// which must hold kInt64TextMax bytes; returns the number of bytes written.
+std::size_t Int64Text(std::int64_t value, char *out) noexcept;
+std::string Int64Text(std::int64_t value);
+
+// Uppercase hex of pattern, padded with "0" to at least `digits` digits (0 counts as 1,
+// a negative count as 0) and never cut.
+std::string HexDigits(std::uint64_t pattern, std::int32_t digits);
+
+// Exactly sixteen uppercase hex digits into out[0..15]: HexDigits(pattern, 16) without
+// allocating.
+void HexDigits16(std::uint64_t pattern, char *out) noexcept;
+
+} // namespace numtext

@@ -1,0 +1,1 @@
+#include "real_read.h"

@@ -1,0 +1,3 @@
+#include "views/views.h"
+
+#include <gtest/gtest.h>

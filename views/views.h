@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The representations of one 64-bit pattern as plain texts, shared by the window and the
+// command-line tool.
+namespace views {
+
+// Sixteen hex digits in byte pairs: seven spaces, then the pairs joined by eight spaces
+// (79 characters), so each pair stands over the last two binary digits of its byte.
+std::string HexLine(std::uint64_t pattern);
+
+// Sixty-four binary digits, a space after every fourth (80 characters, ending in a space).
+std::string BinaryLine(std::uint64_t pattern);
+
+// The second lines of the three binary64 boxes: "0" or "1"; "2^-1023" .. "2^1023" or
+// "Hors gamme"; "1." and the fraction field in decimal, "Not a Number", "+ oo" or "- oo".
+std::string SignValue(std::uint64_t pattern);
+std::string ExponentValue(std::uint64_t pattern);
+std::string FractionValue(std::uint64_t pattern);
+
+// The box texts: name, a line feed, value ("S\n0", "Exposant\n2^0", "Mantisse\n1.0").
+std::string SignBox(std::uint64_t pattern);
+std::string ExponentBox(std::uint64_t pattern);
+std::string FractionBox(std::uint64_t pattern);
+
+// Flags of the 64-bit addition a + b, one byte each: CF lowest, then OF, ZF, SF highest.
+std::uint32_t SumFlags(std::int64_t a, std::int64_t b) noexcept;
+
+struct Flags {
+    bool CF, OF, ZF, SF;
+};
+Flags UnpackFlags(std::uint32_t word) noexcept;
+
+// "  CF = 0, OF = 0, ZF = 1, SF = 0"
+std::string FlagsLine(std::uint32_t flags);
+
+} // namespace views
