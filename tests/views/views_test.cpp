@@ -1,3 +1,182 @@
 #include "views/views.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace views;
+
+constexpr std::uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFF;
+
+TEST(HexLine, Table) {
+    const struct {
+        std::uint64_t pattern;
+        const char *line;
+    } cases[] = {
+        {0, "       00        00        00        00        00        00        00        00"},
+        {kAllOnes,
+         "       FF        FF        FF        FF        FF        FF        FF        FF"},
+        {1, "       00        00        00        00        00        00        00        01"},
+        {0x8000000000000000,
+         "       80        00        00        00        00        00        00        00"},
+        {0x0123456789ABCDEF,
+         "       01        23        45        67        89        AB        CD        EF"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HexLine(c.pattern), c.line);
+        EXPECT_EQ(HexLine(c.pattern).size(), 79u);
+    }
+}
+
+TEST(BinaryLine, Table) {
+    const struct {
+        std::uint64_t pattern;
+        const char *line;
+    } cases[] = {
+        {0, "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "},
+        {kAllOnes,
+         "1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 1111 "},
+        {1, "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0001 "},
+        {0x8000000000000000,
+         "1000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 "},
+        {0x0123456789ABCDEF,
+         "0000 0001 0010 0011 0100 0101 0110 0111 1000 1001 1010 1011 1100 1101 1110 1111 "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BinaryLine(c.pattern), c.line);
+}
+
+// Byte k (k = 0 the most significant) in columns 10k+1 .. 10k+10 of the binary line, its
+// hex pair in columns 10k+8 and 10k+9 of the hex line; nothing else but spaces there.
+TEST(HexAndBinaryLines, EveryByteStandsUnderItsHexPair) {
+    std::mt19937_64 rng(7110);
+    for (int n = 0; n < 20000; ++n) {
+        const std::uint64_t pattern = rng();
+        const std::string hex = HexLine(pattern);
+        const std::string binary = BinaryLine(pattern);
+        ASSERT_EQ(hex.size(), 79u);
+        ASSERT_EQ(binary.size(), 80u);
+        for (int k = 0; k < 8; ++k) {
+            const unsigned byte = (pattern >> (56 - 8 * k)) & 0xFF;
+            const auto column = [k](int c) { return static_cast<std::size_t>(10 * k + c - 1); };
+            std::string expected_bits;
+            for (int bit = 7; bit >= 0; --bit) {
+                expected_bits += ((byte >> bit) & 1) ? '1' : '0';
+                if (bit == 4)
+                    expected_bits += ' ';
+            }
+            expected_bits += ' ';
+            ASSERT_EQ(binary.substr(column(1), 10), expected_bits) << std::hex << pattern;
+            ASSERT_EQ(hex.substr(column(1), 7), "       ");
+            ASSERT_EQ(hex[column(8)], "0123456789ABCDEF"[byte >> 4]) << std::hex << pattern;
+            ASSERT_EQ(hex[column(9)], "0123456789ABCDEF"[byte & 15]) << std::hex << pattern;
+            if (k < 7) {
+                ASSERT_EQ(hex[column(10)], ' ');
+            }
+        }
+    }
+}
+
+TEST(Binary64Boxes, Table) {
+    const struct {
+        std::uint64_t pattern;
+        const char *sign, *exponent, *fraction;
+    } cases[] = {
+        {0, "S\n0", "Exposant\n2^-1023", "Mantisse\n1.0"},
+        {0x3FF0000000000000, "S\n0", "Exposant\n2^0", "Mantisse\n1.0"},
+        {0x3FF8000000000000, "S\n0", "Exposant\n2^0", "Mantisse\n1.2251799813685248"},
+        {0x3FE0000000000000, "S\n0", "Exposant\n2^-1", "Mantisse\n1.0"},
+        {0x4000000000000000, "S\n0", "Exposant\n2^1", "Mantisse\n1.0"},
+        {0x7FEFFFFFFFFFFFFF, "S\n0", "Exposant\n2^1023", "Mantisse\n1.4503599627370495"},
+        {0x8000000000000000, "S\n1", "Exposant\n2^-1023", "Mantisse\n1.0"},
+        {0x0000000000000001, "S\n0", "Exposant\n2^-1023", "Mantisse\n1.1"},
+        {0x000FFFFFFFFFFFFF, "S\n0", "Exposant\n2^-1023", "Mantisse\n1.4503599627370495"},
+        {0xBFF0000000000000, "S\n1", "Exposant\n2^0", "Mantisse\n1.0"},
+        {0x7FF0000000000000, "S\n0", "Exposant\nHors gamme", "Mantisse\n+ oo"},
+        {0xFFF0000000000000, "S\n1", "Exposant\nHors gamme", "Mantisse\n- oo"},
+        {0x7FF8000000000000, "S\n0", "Exposant\nHors gamme", "Mantisse\nNot a Number"},
+        {0x7FF0000000000001, "S\n0", "Exposant\nHors gamme", "Mantisse\nNot a Number"},
+        {kAllOnes, "S\n1", "Exposant\nHors gamme", "Mantisse\nNot a Number"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SignBox(c.pattern), c.sign) << std::hex << c.pattern;
+        EXPECT_EQ(ExponentBox(c.pattern), c.exponent) << std::hex << c.pattern;
+        EXPECT_EQ(FractionBox(c.pattern), c.fraction) << std::hex << c.pattern;
+        // The value functions give the second line alone.
+        EXPECT_EQ("S\n" + SignValue(c.pattern), c.sign);
+        EXPECT_EQ("Exposant\n" + ExponentValue(c.pattern), c.exponent);
+        EXPECT_EQ("Mantisse\n" + FractionValue(c.pattern), c.fraction);
+    }
+}
+
+TEST(SumFlags, Table) {
+    const struct {
+        std::int64_t a, b;
+        const char *line;
+    } cases[] = {
+        {0, 0, "  CF = 0, OF = 0, ZF = 1, SF = 0"},
+        {-1, 1, "  CF = 1, OF = 0, ZF = 1, SF = 0"},
+        {INT64_MAX, 1, "  CF = 0, OF = 1, ZF = 0, SF = 1"},
+        {INT64_MIN, -1, "  CF = 1, OF = 1, ZF = 0, SF = 0"},
+        {5, -3, "  CF = 1, OF = 0, ZF = 0, SF = 0"},
+        {-3, 2, "  CF = 0, OF = 0, ZF = 0, SF = 1"},
+        {INT64_MIN, INT64_MIN, "  CF = 1, OF = 1, ZF = 1, SF = 0"},
+        {-1, -1, "  CF = 1, OF = 0, ZF = 0, SF = 1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FlagsLine(SumFlags(c.a, c.b)), c.line) << c.a << " + " << c.b;
+}
+
+TEST(SumFlags, WordLayoutAndUnpacking) {
+    // -1 + 1: carry and zero only, in bytes 0 and 2.
+    EXPECT_EQ(SumFlags(-1, 1), 0x00010001u);
+    // INT64_MAX + 1: overflow and sign, in bytes 1 and 3.
+    EXPECT_EQ(SumFlags(INT64_MAX, 1), 0x01000100u);
+    for (std::uint32_t bits = 0; bits < 16; ++bits) {
+        const std::uint32_t word =
+            (bits & 1) | (bits >> 1 & 1) << 8 | (bits >> 2 & 1) << 16 | (bits >> 3 & 1) << 24;
+        const Flags f = UnpackFlags(word);
+        EXPECT_EQ(f.CF, (bits & 1) != 0);
+        EXPECT_EQ(f.OF, (bits & 2) != 0);
+        EXPECT_EQ(f.ZF, (bits & 4) != 0);
+        EXPECT_EQ(f.SF, (bits & 8) != 0);
+    }
+}
+
+// Against the compiler's own overflow arithmetic, over random pairs biased toward the
+// places where the flags change: equal signs, near-opposite values, the ends of the range.
+TEST(SumFlags, MatchesCheckedArithmeticOnRandomPairs) {
+    std::mt19937_64 rng(2300);
+    const std::int64_t edges[] = {0, 1, -1, INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1};
+    for (int n = 0; n < 200000; ++n) {
+        std::int64_t a = static_cast<std::int64_t>(rng() >> (rng() % 64));
+        std::int64_t b = static_cast<std::int64_t>(rng() >> (rng() % 64));
+        switch (n % 4) {
+        case 1:
+            b = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
+            break;
+        case 2:
+            a = edges[rng() % 7];
+            break;
+        case 3:
+            a = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
+            break;
+        }
+        std::uint64_t unsigned_sum;
+        std::int64_t signed_sum;
+        const bool carry = __builtin_add_overflow(static_cast<std::uint64_t>(a),
+                                                  static_cast<std::uint64_t>(b), &unsigned_sum);
+        const bool overflow = __builtin_add_overflow(a, b, &signed_sum);
+        const Flags f = UnpackFlags(SumFlags(a, b));
+        ASSERT_EQ(f.CF, carry) << a << " + " << b;
+        ASSERT_EQ(f.OF, overflow) << a << " + " << b;
+        ASSERT_EQ(f.ZF, unsigned_sum == 0) << a << " + " << b;
+        ASSERT_EQ(f.SF, signed_sum < 0) << a << " + " << b;
+    }
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+#include "numtext/int_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using numtext::HexDigits;
+using numtext::HexDigits16;
+using numtext::Int64Text;
+using numtext::ReadInt64;
+
+constexpr std::int64_t kMin = INT64_MIN;
+constexpr std::int64_t kMax = INT64_MAX;
+constexpr std::optional<std::int64_t> kRefused = std::nullopt;
+
+struct ReadCase {
+    std::string text;
+    std::optional<std::int64_t> expected;
+};
+
+void CheckReads(const std::vector<ReadCase> &cases) {
+    for (const auto &c : cases) {
+        EXPECT_EQ(ReadInt64(c.text), c.expected) << '"' << c.text << '"';
+        // The fallback form gives the same value, and the fallback exactly for a refusal.
+        EXPECT_EQ(ReadInt64(c.text, 12345), c.expected.value_or(12345)) << '"' << c.text << '"';
+    }
+}
+
+TEST(ReadInt64, Decimal) {
+    CheckReads({
+        {"", kRefused},
+        {"   ", kRefused},
+        {"\t\t", kRefused},
+        {"0", 0},
+        {"-0", 0},
+        {"+0", 0},
+        {"000", 0},
+        {"42", 42},
+        {"+42", 42},
+        {"-42", -42},
+        {"  \t-42", -42},
+        {"0042", 42},
+        {"-0000000000000000000000000000009", -9},
+        {"9223372036854775807", kMax},
+        {"09223372036854775807", kMax},
+        {"9223372036854775808", kRefused},
+        {"+9223372036854775808", kRefused},
+        {"-9223372036854775808", kMin},
+        {"-9223372036854775809", kRefused},
+        {"9999999999999999999", kRefused}, // the largest 19-digit magnitude
+        {"18446744073709551615", kRefused},
+        {"18446744073709551616", kRefused}, // 2^64: would wrap to 0
+        {"100000000000000000000", kRefused},
+    });
+}
+
+TEST(ReadInt64, RefusesBlanksSignsAndCharactersOutOfPlace) {
+    CheckReads({
+        {"42 ", kRefused},
+        {"4 2", kRefused},
+        {"- 42", kRefused},
+        {"+-42", kRefused},
+        {"--42", kRefused},
+        {"42-", kRefused},
+        {"\n42", kRefused},
+        {"\r42", kRefused},
+        {"\v42", kRefused},
+        {"\f42", kRefused},
+        {"1e3", kRefused},
+        {"1.0", kRefused},
+        {"1,000", kRefused},
+        {"1 000", kRefused},
+        {"12abc", kRefused},
+        {"+", kRefused},
+        {"-", kRefused},
+        {"42\xC2\xA0", kRefused},               // no-break space
+        {"\xD9\xA4\xD9\xA2", kRefused},         // Arabic-Indic 42
+        {"\xEF\xBC\x94\xEF\xBC\x92", kRefused}, // fullwidth 42
+        {"\xFF", kRefused},
+    });
+}
+
+TEST(ReadInt64, Prefixes) {
+    CheckReads({
+        {"$ff", 255},       {"$FF", 255},       {"XFF", 255},      {"x0ff", 255},
+        {"0xFF", 255},      {"0Xff", 255},      {"$0", 0},         {"0x0", 0},
+        {"-$ff", -255},     {"+$ff", 255},      {"x1F", 31},       {"-x10", -16},
+        {" \t0x1", 1},      {"$", kRefused},    {"x", kRefused},   {"X", kRefused},
+        {"0x", kRefused},   {"-0x", kRefused},  {"&", kRefused},   {"%", kRefused},
+        {"$-1", kRefused},  {"$ 1", kRefused},  {"0$1", kRefused}, {"00x1", kRefused},
+        {"0x1g", kRefused}, {"0xx1", kRefused}, {"$$1", kRefused}, {"0b101", kRefused},
+        {"0o17", kRefused}, {"&o17", kRefused}, {"$1 ", kRefused},
+    });
+}
+
+TEST(ReadInt64, HexOctalAndBinaryCoverEveryPattern) {
+    CheckReads({
+        {"$FFFFFFFFFFFFFFFF", -1},
+        {"$7FFFFFFFFFFFFFFF", kMax},
+        {"$8000000000000000", kMin},
+        {"$10000000000000000", kRefused},
+        {"$000000000000000000000001", 1},
+        {"$0000FFFFFFFFFFFFFFFF", -1},
+        {"-$1", -1},
+        {"-$FFFFFFFFFFFFFFFF", 1},
+        {"-$8000000000000000", kMin},
+        {"-0x8000000000000000", kMin},
+        {"&17", 15},
+        {"&8", kRefused},
+        {"&1777777777777777777777", -1},
+        {"&01777777777777777777777", -1},
+        {"&2000000000000000000000", kRefused},
+        {"&1000000000000000000000", kMin},
+        {"&7777777777777777777777", kRefused},
+        {"&17777777777777777777777", kRefused}, // 23 digits
+        {"&777777777777777777777", kMax},       // 21 digits, 63 bits
+        {"-&1", -1},
+        {"%101", 5},
+        {"%2", kRefused},
+        {"%a", kRefused},
+        {"%" + std::string(64, '1'), -1},
+        {"%" + std::string(65, '1'), kRefused},
+        {"%0" + std::string(64, '1'), -1},
+        {"%1" + std::string(63, '0'), kMin},
+        {"%1" + std::string(64, '0'), kRefused},
+    });
+}
+
+TEST(ReadInt64, NulEndsTheTextAndTheLengthLimitCountsEveryByte) {
+    CheckReads({
+        {"12\0ab"s, 12},
+        {"\0"s, kRefused},
+        {"0\0"s, 0},
+        {"-\0"s, kRefused},
+        {" \0 1"s, kRefused},
+        {"0\0x1"s, 0},
+        {"0x\0"s, kRefused},
+        {"$F\0G"s, 15},
+        {"&7\0"s, 7},
+        {"%1\0"s, 1},
+        {"9223372036854775807\0"s
+         "9"s,
+         kMax},
+        {"&1777777777777777777777\0"s
+         "7"s,
+         -1},
+        {"12\0"s + std::string(297, '9'), kRefused},
+        {std::string(254, ' ') + "7", 7},
+        {std::string(255, ' ') + "7", kRefused},
+        {std::string(255, '0'), 0},
+        {std::string(256, '0'), kRefused},
+        {"-" + std::string(253, '0') + "9", -9},
+        {"%" + std::string(190, '0') + std::string(64, '1'), -1},
+    });
+}
+
+TEST(ReadInt64, TheSmallestIntegerLooksLikeARefusalOnlyThroughTheFallback) {
+    EXPECT_EQ(ReadInt64("-9223372036854775808"), kMin);
+    EXPECT_EQ(ReadInt64("abc"), kRefused);
+    EXPECT_EQ(ReadInt64("-9223372036854775808", kMin), ReadInt64("abc", kMin));
+}
+
+TEST(Int64Text, Table) {
+    const struct {
+        std::int64_t value;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {-1, "-1"},
+        {-1023, "-1023"},
+        {1000000, "1000000"},
+        {4503599627370495, "4503599627370495"},
+        {kMax, "9223372036854775807"},
+        {kMin, "-9223372036854775808"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Int64Text(c.value), c.text);
+}
+
+TEST(Int64Text, EveryDigitCountAtItsPowerOfTenBoundaries) {
+    std::int64_t power = 1;
+    for (int k = 1; k <= 18; ++k) {
+        power *= 10;
+        const std::string nines(k, '9');
+        const std::string power_text = "1" + std::string(k, '0');
+        EXPECT_EQ(Int64Text(power - 1), nines);
+        EXPECT_EQ(Int64Text(power), power_text);
+        EXPECT_EQ(Int64Text(1 - power), "-" + nines);
+        EXPECT_EQ(Int64Text(-power), "-" + power_text);
+    }
+}
+
+// The writer's own digit order, made the slow way for comparison.
+std::string SlowDecimal(std::int64_t value) {
+    std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + m % 10));
+        m /= 10;
+    } while (m != 0);
+    return value < 0 ? "-" + digits : digits;
+}
+
+// Random values of every bit length, both signs.
+std::int64_t RandomValue(std::mt19937_64 &rng) {
+    return static_cast<std::int64_t>(rng() >> (rng() % 64));
+}
+
+TEST(Int64Text, RandomValuesMatchSlowDigitsAndReadBack) {
+    std::mt19937_64 rng(640101);
+    char buffer[numtext::kInt64TextMax];
+    for (int n = 0; n < 200000; ++n) {
+        const auto u = static_cast<std::uint64_t>(RandomValue(rng));
+        const auto v = static_cast<std::int64_t>((n & 1) ? 0 - u : u);
+        const std::string text = Int64Text(v);
+        ASSERT_EQ(text, SlowDecimal(v));
+        ASSERT_EQ(std::string(buffer, Int64Text(v, buffer)), text);
+        ASSERT_EQ(ReadInt64(text), v);
+    }
+}
+
+TEST(HexDigits, Table) {
+    const struct {
+        std::uint64_t pattern;
+        std::int32_t digits;
+        const char *text;
+    } cases[] = {
+        {0, 16, "0000000000000000"},
+        {~0ull, 16, "FFFFFFFFFFFFFFFF"},
+        {255, 16, "00000000000000FF"},
+        {0x8000000000000000, 16, "8000000000000000"},
+        {0x0123456789ABCDEF, 16, "0123456789ABCDEF"},
+        {255, 1, "FF"},
+        {255, 0, "FF"},
+        {255, -5, "FF"},
+        {0, 0, "0"},
+        {0, 1, "0"},
+        {10, 4, "000A"},
+        {~0ull, 20, "0000FFFFFFFFFFFFFFFF"},
+        {~0ull, 2, "FFFFFFFFFFFFFFFF"},
+        {0x1000000000000000, 1, "1000000000000000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HexDigits(c.pattern, c.digits), c.text) << c.pattern << " " << c.digits;
+}
+
+// Digits of u in a base of 2^bits, written by the test itself; hex in lowercase so that
+// the reader's other case is exercised.
+std::string PowerOfTwoDigits(std::uint64_t u, int bits) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdef"[u & ((1u << bits) - 1)]);
+        u >>= bits;
+    } while (u != 0);
+    return digits;
+}
+
+TEST(HexDigits, RandomPatternsMatchTheirNibblesAndReadBack) {
+    std::mt19937_64 rng(161616);
+    char digits16[16];
+    for (int n = 0; n < 200000; ++n) {
+        const auto u = static_cast<std::uint64_t>(RandomValue(rng));
+        const std::string text = HexDigits(u, 16);
+        ASSERT_EQ(text.size(), 16u);
+        for (int i = 0; i < 16; ++i)
+            ASSERT_EQ(text[i], "0123456789ABCDEF"[(u >> (60 - 4 * i)) & 15]) << text;
+        HexDigits16(u, digits16);
+        ASSERT_EQ(std::string(digits16, 16), text);
+        ASSERT_EQ(ReadInt64("$" + text), static_cast<std::int64_t>(u));
+        // "-" negates the pattern modulo 2^64.
+        ASSERT_EQ(ReadInt64("-$" + text), static_cast<std::int64_t>(0 - u));
+    }
+}
+
+TEST(ReadInt64, RandomPatternsInEveryBaseAndNotation) {
+    std::mt19937_64 rng(8642);
+    const char *const hex_prefixes[] = {"$", "x", "X", "0x", "0X"};
+    for (int n = 0; n < 100000; ++n) {
+        const auto u = static_cast<std::uint64_t>(RandomValue(rng));
+        const auto v = static_cast<std::int64_t>(u);
+        const auto minus_v = static_cast<std::int64_t>(0 - u);
+        const std::string blanks = std::string(rng() % 3, ' ') + std::string(rng() % 2, '\t');
+        const std::string zeros(rng() % 4, '0');
+        const std::string hex = hex_prefixes[n % 5] + zeros + PowerOfTwoDigits(u, 4);
+        const std::string octal = "&" + zeros + PowerOfTwoDigits(u, 3);
+        const std::string binary = "%" + zeros + PowerOfTwoDigits(u, 1);
+        for (const std::string &body : {hex, octal, binary}) {
+            ASSERT_EQ(ReadInt64(blanks + body), v) << body;
+            ASSERT_EQ(ReadInt64(blanks + "+" + body), v) << body;
+            ASSERT_EQ(ReadInt64(blanks + "-" + body), minus_v) << body;
+            ASSERT_EQ(ReadInt64(blanks + body + " "), kRefused) << body;
+        }
+        // Decimal: the signed value, with blanks, plus sign and leading zeros.
+        const std::string decimal = SlowDecimal(v);
+        const std::string signed_decimal =
+            v < 0 ? "-" + zeros + decimal.substr(1) : "+" + zeros + decimal;
+        ASSERT_EQ(ReadInt64(blanks + signed_decimal), v) << signed_decimal;
+    }
+}
+
+} // namespace
