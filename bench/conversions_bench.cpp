@@ -1,0 +1,456 @@
+// Each number text conversion beside the standard-library functions a user would otherwise
+// call, on the same inputs in the same run. Ratios between a conversion and its peer on one
+// input set are what matters (scripts/bench.sh reports them); absolute times on a shared
+// machine are not.
+//
+// Names are BM_<Conversion>/<set> and BM_<Peer>/<set>, so ours and a peer share the set name.
+
+#include "numtext/int_text.h"
+#include "numtext/number_format.h"
+#include "numtext/real_read.h"
+#include "numtext/real_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// A power of two, so the input index wraps with a mask; a few thousand inputs defeat the
+// branch predictor's memory of individual values while staying in the L1/L2 caches.
+constexpr std::size_t kInputCount = 4096;
+constexpr std::size_t kMask = kInputCount - 1;
+constexpr std::uint64_t kSeed = 0x5155414452410001; // fixed: every run sees the same inputs
+
+const numtext::NumberFormat kFormat{}; // the window's "." and " "
+
+std::uint64_t Pow10(int n) {
+    std::uint64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Input generation only: digits written by hand so no conversion under test shapes its own
+// inputs.
+std::string DecimalDigits(std::uint64_t m) {
+    std::string s;
+    do {
+        s.insert(s.begin(), static_cast<char>('0' + m % 10));
+        m /= 10;
+    } while (m != 0);
+    return s;
+}
+
+// Texts stored back to back with a NUL after each, because strtod and strtoll need one.
+class TextSet {
+  public:
+    void Add(std::string_view text) {
+        offsets_.push_back(pool_.size());
+        pool_.append(text);
+        pool_.push_back('\0');
+    }
+    void Freeze() {
+        views_.clear();
+        for (std::size_t i = 0; i < offsets_.size(); ++i) {
+            std::size_t end = i + 1 < offsets_.size() ? offsets_[i + 1] : pool_.size();
+            views_.emplace_back(pool_.data() + offsets_[i], end - offsets_[i] - 1);
+        }
+    }
+    const std::vector<std::string_view> &Views() const { return views_; }
+
+  private:
+    std::string pool_;
+    std::vector<std::size_t> offsets_;
+    std::vector<std::string_view> views_;
+};
+
+struct RealSet {
+    std::vector<std::uint64_t> bits; // values to write
+    TextSet texts;                   // texts to read
+};
+
+struct IntSets {
+    std::vector<std::int64_t> values; // mixed lengths, for writing
+    TextSet decimal;                  // "-123", "4567", ...
+    std::vector<std::int64_t> decimalValues;
+    TextSet hex; // "$1F", "$ffffffff00000000", ...
+    std::vector<std::uint64_t> hexValues;
+};
+
+struct Inputs {
+    RealSet random;
+    RealSet everyday;
+    IntSets ints;
+};
+
+// Random finite patterns, and each one's 17-significant-digit text, which names the same
+// binary64 and is what a program that round-trips doubles writes.
+RealSet MakeRandomReals(std::mt19937_64 &rng) {
+    RealSet set;
+    while (set.bits.size() < kInputCount) {
+        std::uint64_t bits = rng();
+        if (((bits >> 52) & 0x7FF) == 0x7FF)
+            continue;
+        set.bits.push_back(bits);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", std::bit_cast<double>(bits));
+        set.texts.Add(buf);
+    }
+    set.texts.Freeze();
+    return set;
+}
+
+// What people type: 1 to 6 significant digits, leading-digit exponents -5 to 10, a quarter
+// negative and a quarter in "e" notation (0.1, 123.456, -2500, 1.5e-3).
+RealSet MakeEverydayReals(std::mt19937_64 &rng) {
+    RealSet set;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const int n = 1 + static_cast<int>(rng() % 6);
+        const std::uint64_t low = Pow10(n - 1);
+        const std::uint64_t m = low + rng() % (9 * low);
+        const int p = -5 + static_cast<int>(rng() % 16);
+        const bool negative = rng() % 4 == 0;
+        const bool eNotation = rng() % 4 == 0;
+
+        // m and 10^|s| are exact doubles, so one multiplication or division rounds once to
+        // the binary64 nearest to the text.
+        const int s = p - n + 1;
+        double v = s >= 0 ? static_cast<double>(m) * static_cast<double>(Pow10(s))
+                          : static_cast<double>(m) / static_cast<double>(Pow10(-s));
+        set.bits.push_back(std::bit_cast<std::uint64_t>(negative ? -v : v));
+
+        const std::string digits = DecimalDigits(m);
+        std::string text = negative ? "-" : "";
+        if (eNotation) {
+            text += digits[0];
+            if (n > 1)
+                text += "." + digits.substr(1);
+            text += 'e';
+            text += p < 0 ? "-" + DecimalDigits(static_cast<std::uint64_t>(-p))
+                          : DecimalDigits(static_cast<std::uint64_t>(p));
+        } else if (p >= n - 1) {
+            text += digits + std::string(static_cast<std::size_t>(p - n + 1), '0');
+        } else if (p >= 0) {
+            const auto cut = static_cast<std::size_t>(p + 1);
+            text += digits.substr(0, cut) + "." + digits.substr(cut);
+        } else {
+            text += "0." + std::string(static_cast<std::size_t>(-p - 1), '0') + digits;
+        }
+        set.texts.Add(text);
+    }
+    set.texts.Freeze();
+    return set;
+}
+
+// Integers of every length from 1 to 19 digits in equal shares, half of them negative:
+// uniform 64-bit values would almost all have 19 digits.
+IntSets MakeInts(std::mt19937_64 &rng) {
+    IntSets set;
+    constexpr std::uint64_t kMax = 9223372036854775807u;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const int n = 1 + static_cast<int>(rng() % 19);
+        const std::uint64_t low = n == 1 ? 0 : Pow10(n - 1);
+        const std::uint64_t high = n == 19 ? kMax : Pow10(n) - 1;
+        const std::uint64_t magnitude = low + rng() % (high - low + 1);
+        const bool negative = rng() % 2 == 0;
+        const auto value =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        set.values.push_back(value);
+        set.decimalValues.push_back(value);
+        set.decimal.Add((negative ? "-" : "") + DecimalDigits(magnitude));
+
+        // "$" and 1 to 16 hex digits in equal shares, upper or lower case.
+        const int digits = 1 + static_cast<int>(rng() % 16);
+        std::uint64_t pattern = rng() >> (64 - 4 * digits);
+        pattern |= std::uint64_t{1} << (4 * digits - 4); // a leading digit that is not 0
+        const char *alphabet = rng() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
+        std::string text(static_cast<std::size_t>(digits) + 1, '$');
+        for (int d = 0; d < digits; ++d)
+            text[static_cast<std::size_t>(digits - d)] = alphabet[(pattern >> (4 * d)) & 0xF];
+        set.hexValues.push_back(pattern);
+        set.hex.Add(text);
+    }
+    set.decimal.Freeze();
+    set.hex.Freeze();
+    return set;
+}
+
+const Inputs &GetInputs() {
+    static const Inputs inputs = [] {
+        std::mt19937_64 rng(kSeed);
+        Inputs in;
+        in.random = MakeRandomReals(rng);
+        in.everyday = MakeEverydayReals(rng);
+        in.ints = MakeInts(rng);
+        return in;
+    }();
+    return inputs;
+}
+
+// A reader that refused its inputs would be timed on its refusal path, ours or a peer's.
+// The integer values are known by construction, so those are checked too.
+bool InputsAreSound(const Inputs &in) {
+    int failures = 0;
+    auto fail = [&failures](const char *what, std::string_view text) {
+        if (failures++ < 10)
+            std::fprintf(stderr, "bench input check: %s: \"%.*s\"\n", what,
+                         static_cast<int>(text.size()), text.data());
+    };
+    for (const RealSet *set : {&in.random, &in.everyday}) {
+        for (std::string_view t : set->texts.Views()) {
+            if (!numtext::ReadReal(t, kFormat))
+                fail("ReadReal refuses", t);
+            double d = 0;
+            auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+            if (ec != std::errc{} || ptr != t.data() + t.size())
+                fail("from_chars refuses", t);
+        }
+    }
+    const auto &decimal = in.ints.decimal.Views();
+    for (std::size_t i = 0; i < decimal.size(); ++i)
+        if (numtext::ReadInt64(decimal[i]) != in.ints.decimalValues[i])
+            fail("ReadInt64 misreads", decimal[i]);
+    const auto &hex = in.ints.hex.Views();
+    for (std::size_t i = 0; i < hex.size(); ++i)
+        if (numtext::ReadInt64(hex[i]) != static_cast<std::int64_t>(in.ints.hexValues[i]))
+            fail("ReadInt64 misreads", hex[i]);
+    if (failures > 0)
+        std::fprintf(stderr, "bench input check: %d failures\n", failures);
+    return failures == 0;
+}
+
+// Escapes the written buffer so the compiler must produce every byte of it.
+void KeepBuffer(char *buf) {
+    benchmark::DoNotOptimize(buf);
+    benchmark::ClobberMemory();
+}
+
+// ---- Writing a binary64 ----
+
+void BM_RealText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[numtext::kRealTextMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::RealText(bits[i], kFormat, buf));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_RealTextString(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string s = numtext::RealText(bits[i], kFormat);
+        benchmark::DoNotOptimize(s.data());
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_ToCharsG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[32];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto r = std::to_chars(buf, buf + sizeof buf, std::bit_cast<double>(bits[i]),
+                               std::chars_format::general, 15);
+        benchmark::DoNotOptimize(r.ptr);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_SnprintfG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[32];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            std::snprintf(buf, sizeof buf, "%.15G", std::bit_cast<double>(bits[i])));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+// ---- Reading a binary64 ----
+
+void BM_ReadReal(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::ReadReal(texts[i], kFormat));
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_ReadRealFallback(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::ReadReal(texts[i], 0xFFF8000000000000, kFormat));
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_FromChars(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string_view t = texts[i];
+        double d = 0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_Strtod(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char *end;
+        benchmark::DoNotOptimize(std::strtod(texts[i].data(), &end));
+        benchmark::DoNotOptimize(end);
+        i = (i + 1) & kMask;
+    }
+}
+
+// ---- Reading an integer ----
+
+void BM_ReadInt64(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::ReadInt64(texts[i]));
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_ReadInt64Fallback(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::ReadInt64(texts[i], INT64_MIN));
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_FromCharsInt64(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string_view t = texts[i];
+        std::int64_t v = 0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_Strtoll(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char *end;
+        benchmark::DoNotOptimize(std::strtoll(texts[i].data(), &end, 10));
+        benchmark::DoNotOptimize(end);
+        i = (i + 1) & kMask;
+    }
+}
+
+// The peer gets the digits after the "$": it has no notion of a prefix.
+void BM_FromCharsUint64Hex(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string_view t = texts[i];
+        std::uint64_t v = 0;
+        auto r = std::from_chars(t.data() + 1, t.data() + t.size(), v, 16);
+        benchmark::DoNotOptimize(v);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+// ---- Writing an integer ----
+
+void BM_Int64Text(benchmark::State &state, const std::vector<std::int64_t> &values) {
+    char buf[numtext::kInt64TextMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::Int64Text(values[i], buf));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_Int64TextString(benchmark::State &state, const std::vector<std::int64_t> &values) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string s = numtext::Int64Text(values[i]);
+        benchmark::DoNotOptimize(s.data());
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_ToCharsInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
+    char buf[numtext::kInt64TextMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto r = std::to_chars(buf, buf + sizeof buf, values[i]);
+        benchmark::DoNotOptimize(r.ptr);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+template <class Input>
+void Register(const char *name, const char *set, void (*fn)(benchmark::State &, const Input &),
+              const Input &input) {
+    const std::string full = std::string(name) + "/" + set;
+    benchmark::RegisterBenchmark(full.c_str(),
+                                 [fn, &input](benchmark::State &state) { fn(state, input); });
+}
+
+void RegisterAll(const Inputs &in) {
+    for (auto [set, reals] :
+         {std::pair{"random", &in.random}, std::pair{"everyday", &in.everyday}}) {
+        Register("BM_RealText", set, BM_RealText, reals->bits);
+        Register("BM_RealTextString", set, BM_RealTextString, reals->bits);
+        Register("BM_ToCharsG15", set, BM_ToCharsG15, reals->bits);
+        Register("BM_SnprintfG15", set, BM_SnprintfG15, reals->bits);
+    }
+    for (auto [set, reals] :
+         {std::pair{"random", &in.random}, std::pair{"everyday", &in.everyday}}) {
+        Register("BM_ReadReal", set, BM_ReadReal, reals->texts.Views());
+        Register("BM_ReadRealFallback", set, BM_ReadRealFallback, reals->texts.Views());
+        Register("BM_FromChars", set, BM_FromChars, reals->texts.Views());
+        Register("BM_Strtod", set, BM_Strtod, reals->texts.Views());
+    }
+    Register("BM_ReadInt64", "decimal", BM_ReadInt64, in.ints.decimal.Views());
+    Register("BM_ReadInt64Fallback", "decimal", BM_ReadInt64Fallback, in.ints.decimal.Views());
+    Register("BM_FromCharsInt64", "decimal", BM_FromCharsInt64, in.ints.decimal.Views());
+    Register("BM_Strtoll", "decimal", BM_Strtoll, in.ints.decimal.Views());
+    Register("BM_ReadInt64", "hex", BM_ReadInt64, in.ints.hex.Views());
+    Register("BM_ReadInt64Fallback", "hex", BM_ReadInt64Fallback, in.ints.hex.Views());
+    Register("BM_FromCharsUint64Hex", "hex", BM_FromCharsUint64Hex, in.ints.hex.Views());
+
+    Register("BM_Int64Text", "mixed", BM_Int64Text, in.ints.values);
+    Register("BM_Int64TextString", "mixed", BM_Int64TextString, in.ints.values);
+    Register("BM_ToCharsInt64", "mixed", BM_ToCharsInt64, in.ints.values);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const Inputs &inputs = GetInputs();
+    if (!InputsAreSound(inputs))
+        return 1;
+    RegisterAll(inputs);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
