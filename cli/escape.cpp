@@ -1,0 +1,145 @@
+#include "escape.h"
+
+namespace cli {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool InRange(unsigned char byte, unsigned low, unsigned high) {
+    return byte >= low && byte <= high;
+}
+
+// Bytes that JSON and terminals both take as they are: printable ASCII but the quote and
+// the backslash.
+bool IsPlain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+// The short escapes both notations share; 0 when the byte has none.
+char ShortEscape(unsigned char byte) {
+    switch (byte) {
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    case '\t':
+        return 't';
+    case '\n':
+        return 'n';
+    case '\r':
+        return 'r';
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text) noexcept {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (text.empty())
+        return 0;
+    const unsigned char lead = at(0);
+    // Second-byte ranges per lead byte exclude overlong forms, surrogates and code points
+    // above U+10FFFF; every later byte is a plain continuation byte.
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (InRange(lead, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (InRange(lead, 0xE0, 0xEF)) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (InRange(lead, 0xF0, 0xF4)) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || !InRange(at(1), low, high))
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!InRange(at(i), 0x80, 0xBF))
+            return 0;
+    return length;
+}
+
+void PutJsonString(Output &out, std::string_view text) {
+    out.Put('"');
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && IsPlain(static_cast<unsigned char>(text[run])))
+            ++run;
+        if (run > i) {
+            out.Put(text.substr(i, run - i));
+            i = run;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
+                out.Put(text.substr(i, length));
+                i += length;
+                continue;
+            }
+        }
+        if (const char letter = ShortEscape(byte)) {
+            const char escape[2] = {'\\', letter};
+            out.Put(std::string_view(escape, 2));
+        } else {
+            const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+            out.Put(std::string_view(escape, 6));
+        }
+        ++i;
+    }
+    out.Put('"');
+}
+
+std::string QuoteForTerminal(std::string_view text, std::size_t limit) {
+    std::string quoted = "\"";
+    std::size_t i = 0;
+    const auto put_byte = [&](unsigned char byte) {
+        if (const char letter = ShortEscape(byte)) {
+            quoted += '\\';
+            quoted += letter;
+        } else {
+            quoted += "\\x";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 15];
+        }
+    };
+    while (i < text.size() && i < limit) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsPlain(byte)) {
+            quoted += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0x80 ? Utf8SequenceLength(text.substr(i)) : 0;
+        if (length == 0) {
+            put_byte(byte);
+            ++i;
+        } else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080 .. U+009F: C1 controls, which some terminals obey.
+            put_byte(byte);
+            put_byte(static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+        } else {
+            quoted.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    quoted += '"';
+    if (i < text.size())
+        quoted += "...";
+    return quoted;
+}
+
+} // namespace cli

@@ -1,0 +1,266 @@
+// quadra-cli: every representation of a 64-bit pattern, for terminals and scripts.
+
+#include "escape.h"
+#include "line_reader.h"
+#include "output.h"
+#include "render.h"
+
+#include "numtext/binary64.h"
+#include "numtext/int_text.h"
+#include "numtext/number_format.h"
+#include "numtext/real_read.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json] [TEXT ...]\n";
+
+constexpr std::string_view kHelp = R"(
+Shows a 64-bit pattern in every representation: the signed integer, the double, the
+hex and binary digits, the three binary64 fields, and the flags of adding INTEGER to
+it. Each TEXT is one input; with no TEXT, each line of standard input is one input
+(its LF or CRLF ending removed, nothing else; an empty line is an input, and refused).
+
+  --int               read signed 64-bit integers (the default); the prefixes $, x
+                      or 0x (hex), & (octal) and % (binary) reach every pattern
+  --double            read real numbers (1.5, -2E-3, Inf); the decimal mark is ".",
+                      and a text holding a space is refused, as is a not-a-number
+  --add INTEGER       the addend of the flags (default 0)
+  --format text|json  a block per input for reading (the default), or one JSON
+                      object per line; in JSON a byte that is not part of well-formed
+                      UTF-8 is written \u00XX, and no character ever is
+  -h, --help          show this help and exit
+  --version           show the version and exit
+  --                  every later argument is a TEXT
+
+A refused input is reported on standard error, and the run goes on with the next.
+Exit status: 0 when every input was accepted, 1 when any was refused, 2 for a usage
+error or when standard input cannot be read or standard output cannot be written.
+)";
+
+// How much of a refused input a message shows: enough to recognise it, no screenfuls.
+constexpr std::size_t kShownInput = 64;
+
+// The double entry's format: decimal mark ".", group mark a space.
+constexpr numtext::NumberFormat kWindowFormat{'.', ' '};
+
+enum class Mode { Integer, Double };
+enum class Format { Text, Json };
+
+struct Options {
+    Mode mode = Mode::Integer;
+    Format format = Format::Text;
+    std::int64_t addend = 0;
+    std::vector<std::string_view> texts;
+};
+
+void WriteError(const std::string &message) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+}
+
+int UsageError(const std::string &problem) {
+    WriteError("quadra-cli: " + problem + "\n" + std::string(kUsage) +
+               "Try 'quadra-cli --help' for more information.\n");
+    return 2;
+}
+
+int PrintAndExit(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        WriteError(std::string("quadra-cli: cannot write output: ") + std::strerror(errno) + "\n");
+        return 2;
+    }
+    return 0;
+}
+
+// Reads the arguments into options. Returns an exit status when the run ends here (help,
+// version, usage error), nothing when the inputs are to be read.
+std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // Options are long, so "-1" and "-inf" are inputs; only "-h" is taken, as no
+        // reader accepts it anyway.
+        if (options_ended || (!arg.starts_with("--") && arg != "-h")) {
+            options.texts.push_back(arg);
+            continue;
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        const auto take_value = [&]() -> std::optional<std::string_view> {
+            if (value)
+                return value;
+            if (i + 1 < argc)
+                return std::string_view(argv[++i]);
+            return std::nullopt;
+        };
+        const bool takes_value = name == "--add" || name == "--format";
+        if (value && !takes_value)
+            return UsageError("option " + cli::QuoteForTerminal(name, kShownInput) +
+                              " takes no value");
+        if (name == "--") {
+            options_ended = true;
+        } else if (name == "--int") {
+            options.mode = Mode::Integer;
+        } else if (name == "--double") {
+            options.mode = Mode::Double;
+        } else if (name == "--add") {
+            const auto text = take_value();
+            if (!text)
+                return UsageError("--add needs an INTEGER");
+            const auto addend = numtext::ReadInt64(*text);
+            if (!addend)
+                return UsageError("--add: " + cli::QuoteForTerminal(*text, kShownInput) +
+                                  " is not a 64-bit integer");
+            options.addend = *addend;
+        } else if (name == "--format") {
+            const auto text = take_value();
+            if (!text)
+                return UsageError("--format needs text or json");
+            if (*text == "text")
+                options.format = Format::Text;
+            else if (*text == "json")
+                options.format = Format::Json;
+            else
+                return UsageError("--format: " + cli::QuoteForTerminal(*text, kShownInput) +
+                                  " is neither text nor json");
+        } else if (name == "--help" || name == "-h") {
+            return PrintAndExit(std::string(kUsage) + std::string(kHelp));
+        } else if (name == "--version") {
+            return PrintAndExit("quadra-cli " QUADRA_VERSION "\n");
+        } else {
+            return UsageError("unknown option " + cli::QuoteForTerminal(name, kShownInput));
+        }
+    }
+    return std::nullopt;
+}
+
+// Turns inputs into output, one at a time, and remembers whether any was refused.
+class Session {
+  public:
+    explicit Session(const Options &options)
+        : options_(options), out_(stdout), interactive_(::isatty(STDOUT_FILENO) == 1) {}
+
+    // line is the input's line number on standard input, 0 for an argument. False once the
+    // output cannot be written.
+    bool Process(std::string_view input, std::uint64_t line) {
+        std::int64_t value = 0;
+        if (const char *problem = Read(input, value)) {
+            Refuse(input, line, problem);
+        } else if (options_.format == Format::Json) {
+            cli::PutJsonObject(out_, input, value, options_.addend);
+        } else {
+            if (blocks_++ != 0)
+                out_.Put('\n');
+            cli::PutTextBlock(out_, value, options_.addend);
+        }
+        if (interactive_)
+            out_.Flush();
+        return !out_.Failed();
+    }
+
+    bool Finish() { return out_.Flush(); }
+    bool AnyRefused() const { return refused_; }
+    int OutputError() const { return out_.Error(); }
+
+  private:
+    // Reads input as the window's entry of the mode does; returns why it is refused, or
+    // nullptr with value set.
+    const char *Read(std::string_view input, std::int64_t &value) const {
+        if (options_.mode == Mode::Integer) {
+            const auto read = numtext::ReadInt64(input);
+            if (!read)
+                return "not a 64-bit integer";
+            value = *read;
+            return nullptr;
+        }
+        const auto bits = numtext::ReadReal(input, kWindowFormat);
+        if (!bits)
+            return "not a real number";
+        if (numtext::Binary64::IsNan(*bits))
+            return "a not-a-number, which is refused";
+        value = std::bit_cast<std::int64_t>(*bits);
+        return nullptr;
+    }
+
+    void Refuse(std::string_view input, std::uint64_t line, const char *problem) {
+        refused_ = true;
+        if (options_.format == Format::Json)
+            cli::PutJsonRefusal(out_, input, problem);
+        // What came before goes out first, so that output and messages sent to one file
+        // stay in input order.
+        out_.Flush();
+        std::string message = "quadra-cli: ";
+        if (line != 0)
+            message += "line " + std::to_string(line) + ": ";
+        message += cli::QuoteForTerminal(input, kShownInput);
+        if (input.size() > kShownInput)
+            message += " (" + std::to_string(input.size()) + " bytes)";
+        message += ": ";
+        message += problem;
+        message += '\n';
+        WriteError(message);
+    }
+
+    const Options &options_;
+    cli::Output out_;
+    bool interactive_;
+    bool refused_ = false;
+    std::uint64_t blocks_ = 0;
+};
+
+int OutputFailed(int error) {
+    WriteError(std::string("quadra-cli: cannot write output: ") + std::strerror(error) + "\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Options options;
+    if (const auto status = ParseArguments(argc, argv, options))
+        return *status;
+
+    Session session(options);
+    if (!options.texts.empty()) {
+        for (const std::string_view text : options.texts)
+            if (!session.Process(text, 0))
+                return OutputFailed(session.OutputError());
+    } else {
+        cli::LineReader reader(STDIN_FILENO);
+        std::string_view line;
+        std::uint64_t number = 0;
+        for (;;) {
+            const auto status = reader.Next(line);
+            if (status == cli::LineReader::Status::End)
+                break;
+            if (status == cli::LineReader::Status::Error) {
+                const int error = errno;
+                session.Finish();
+                WriteError(std::string("quadra-cli: cannot read standard input: ") +
+                           std::strerror(error) + "\n");
+                return 2;
+            }
+            if (!session.Process(line, ++number))
+                return OutputFailed(session.OutputError());
+        }
+    }
+    if (!session.Finish())
+        return OutputFailed(session.OutputError());
+    return session.AnyRefused() ? 1 : 0;
+}

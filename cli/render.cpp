@@ -1,0 +1,144 @@
+#include "render.h"
+
+#include "escape.h"
+
+#include "numtext/int_text.h"
+#include "numtext/number_format.h"
+#include "numtext/real_text.h"
+#include "views/views.h"
+
+#include <bit>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+// The window's format: decimal mark ".", group mark a space.
+constexpr numtext::NumberFormat kWindowFormat{'.', ' '};
+
+std::uint64_t Bits(std::int64_t value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// The number writers make texts of digits, signs, letters and the decimal mark only, so
+// these need quotes but no escapes.
+void PutQuotedInt64(Output &out, std::int64_t value) {
+    out.Put('"');
+    out.Commit(numtext::Int64Text(value, out.Reserve(numtext::kInt64TextMax)));
+    out.Put('"');
+}
+
+void PutQuotedReal(Output &out, std::uint64_t bits) {
+    out.Put('"');
+    out.Commit(numtext::RealText(bits, kWindowFormat, out.Reserve(numtext::kRealTextMax)));
+    out.Put('"');
+}
+
+void PutQuotedHex(Output &out, std::uint64_t bits) {
+    out.Put('"');
+    numtext::HexDigits16(bits, out.Reserve(16));
+    out.Commit(16);
+    out.Put('"');
+}
+
+// The views write the binary digits in groups of four; JSON carries them without spaces.
+void PutQuotedBinary(Output &out, std::uint64_t bits) {
+    const std::string line = views::BinaryLine(bits);
+    out.Put('"');
+    char *digits = out.Reserve(line.size());
+    std::size_t count = 0;
+    for (const char c : line)
+        if (c != ' ')
+            digits[count++] = c;
+    out.Commit(count);
+    out.Put('"');
+}
+
+void PutFlag(Output &out, std::string_view name, bool set, bool last) {
+    out.Put('"');
+    out.Put(name);
+    out.Put("\": ");
+    out.Put(set ? '1' : '0');
+    out.Put(last ? "}" : ", ");
+}
+
+// Value texts start in this column of the text block, after the widest label, "+ Integer".
+constexpr std::size_t kLabelWidth = 11;
+
+void PutLabel(Output &out, std::string_view label, std::size_t width = kLabelWidth) {
+    out.Put(label);
+    for (std::size_t column = label.size(); column < width; ++column)
+        out.Put(' ');
+}
+
+void PutTextLine(Output &out, std::string_view label, std::string_view value) {
+    PutLabel(out, label);
+    out.Put(value);
+    out.Put('\n');
+}
+
+} // namespace
+
+void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend) {
+    const std::uint64_t bits = Bits(value);
+    out.Put("{\"input\": ");
+    PutJsonString(out, input);
+    out.Put(", \"integer\": ");
+    PutQuotedInt64(out, value);
+    out.Put(", \"double\": ");
+    PutQuotedReal(out, bits);
+    out.Put(", \"hex\": ");
+    PutQuotedHex(out, bits);
+    out.Put(", \"binary\": ");
+    PutQuotedBinary(out, bits);
+    out.Put(", \"sign\": ");
+    PutJsonString(out, views::SignValue(bits));
+    out.Put(", \"exponent\": ");
+    PutJsonString(out, views::ExponentValue(bits));
+    out.Put(", \"fraction\": ");
+    PutJsonString(out, views::FractionValue(bits));
+    out.Put(", \"addend\": ");
+    PutQuotedInt64(out, addend);
+    out.Put(", \"flags\": {");
+    const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
+    PutFlag(out, "CF", flags.CF, false);
+    PutFlag(out, "OF", flags.OF, false);
+    PutFlag(out, "ZF", flags.ZF, false);
+    PutFlag(out, "SF", flags.SF, true);
+    out.Put("}\n");
+}
+
+void PutJsonRefusal(Output &out, std::string_view input, std::string_view message) {
+    out.Put("{\"input\": ");
+    PutJsonString(out, input);
+    out.Put(", \"error\": ");
+    PutJsonString(out, message);
+    out.Put("}\n");
+}
+
+void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend) {
+    const std::uint64_t bits = Bits(value);
+    PutTextLine(out, "Integer", numtext::Int64Text(value));
+    PutTextLine(out, "Double", numtext::RealText(bits, kWindowFormat));
+    // The hex line's own leading spaces put each byte's pair over its last two binary
+    // digits, as in the window, where both boxes share their left edge.
+    out.Put(views::HexLine(bits));
+    out.Put('\n');
+    std::string binary = views::BinaryLine(bits);
+    if (!binary.empty() && binary.back() == ' ')
+        binary.pop_back(); // the closing space of the last group is invisible
+    out.Put(binary);
+    out.Put('\n');
+    PutTextLine(out, "S", views::SignValue(bits));
+    PutTextLine(out, "Exposant", views::ExponentValue(bits));
+    PutTextLine(out, "Mantisse", views::FractionValue(bits));
+    PutTextLine(out, "+ Integer", numtext::Int64Text(addend));
+    // The flags line brings two leading spaces of its own; the shorter label keeps "CF" in
+    // the value column.
+    PutLabel(out, "Flags", kLabelWidth - 2);
+    out.Put(views::FlagsLine(views::SumFlags(value, addend)));
+    out.Put('\n');
+}
+
+} // namespace cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "output.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace cli {
+
+// One line of JSON for an accepted input: the keys input, integer, double, hex, binary,
+// sign, exponent, fraction, addend and flags, in that order.
+void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend);
+
+// One line of JSON for a refused input: {"input": ..., "error": ...}.
+void PutJsonRefusal(Output &out, std::string_view input, std::string_view message);
+
+// The block a person reads like the window: the two entries, the hex line over the binary
+// line in the window's columns, the three binary64 fields, the addend and the flags.
+void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend);
+
+} // namespace cli
