@@ -1,0 +1,387 @@
+#include "numtext/binary64.h"
+#include "numtext/real_read.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using numtext::Binary64;
+using numtext::NumberFormat;
+using numtext::ReadReal;
+
+constexpr NumberFormat kWindow{'.', ' '};
+constexpr NumberFormat kComma{',', '.'};
+constexpr std::uint64_t kFallback = 0xFFF8000000000000;
+
+struct Case {
+    std::string text;
+    std::uint64_t bits;
+};
+
+std::string Repeat(char c, std::size_t n) {
+    return std::string(n, c);
+}
+
+// Bits of an integer below 2^53, from its bit length alone.
+std::uint64_t ExactBits(std::uint64_t n) {
+    if (n == 0)
+        return 0;
+    const int top = 63 - std::countl_zero(n);
+    return static_cast<std::uint64_t>(top + 1023) << 52 |
+           ((n << (52 - top)) & Binary64::kFractionMask);
+}
+
+void ExpectReads(const std::vector<Case> &cases, const NumberFormat &format) {
+    for (const Case &c : cases) {
+        EXPECT_EQ(ReadReal(c.text, kFallback, format), c.bits) << '"' << c.text << '"';
+        EXPECT_EQ(ReadReal(c.text, format), std::optional{c.bits}) << '"' << c.text << '"';
+    }
+}
+
+void ExpectRefused(const std::vector<std::string> &texts, const NumberFormat &format) {
+    for (const std::string &text : texts) {
+        EXPECT_EQ(ReadReal(text, kFallback, format), kFallback) << '"' << text << '"';
+        EXPECT_EQ(ReadReal(text, 0x1234, format), 0x1234u) << '"' << text << '"';
+        EXPECT_EQ(ReadReal(text, format), std::nullopt) << '"' << text << '"';
+    }
+}
+
+TEST(ReadReal, Table) {
+    ExpectReads(
+        {
+            {"0", 0x0000000000000000},
+            {"-0", 0x8000000000000000},
+            {"+5", 0x4014000000000000},
+            {"5.", 0x4014000000000000},
+            {".5", 0x3FE0000000000000},
+            {"00.5", 0x3FE0000000000000},
+            {".", 0x0000000000000000},
+            {"+.", 0x0000000000000000},
+            {"E5", 0x0000000000000000},
+            {"E+", 0x0000000000000000},
+            {"e-", 0x0000000000000000},
+            {"-.", 0x8000000000000000},
+            {"-e5", 0x8000000000000000},
+            {"1e+", 0x3FF0000000000000},
+            {"1e-", 0x3FF0000000000000},
+            {"1E3", 0x408F400000000000},
+            {"1e+3", 0x408F400000000000},
+            {"1e0005", 0x40F86A0000000000},
+            {"1E+05", 0x40F86A0000000000},
+            {"1e-3", 0x3F50624DD2F1A9FC},
+            {"-1.25E-3", 0xBF547AE147AE147B},
+            {"0.1", 0x3FB999999999999A},
+            {"0.3", 0x3FD3333333333333},
+            {"000.0001", 0x3F1A36E2EB1C432D},
+            {"1e23", 0x44B52D02C7E14AF6},
+            {"Inf", 0x7FF0000000000000},
+            {"inf", 0x7FF0000000000000},
+            {"INF", 0x7FF0000000000000},
+            {"+Inf", 0x7FF0000000000000},
+            {"-inf", 0xFFF0000000000000},
+            {"Nan", 0xFFF8000000000000},
+            {"nan", 0xFFF8000000000000},
+            {"NaN", 0xFFF8000000000000},
+            {"-nan", 0xFFF8000000000000},
+            {"+NAN", 0xFFF8000000000000},
+            {"9007199254740993", 0x4340000000000000},
+            {"9007199254740995", 0x4340000000000002},
+            {"12345678901234567890", 0x43E56A95319D63E1},
+            {"1180591620717411958784", 0x4450000000000003},
+            {Repeat('1', 255), 0x74AE4F73E8771B5B},
+            {"1.7976931348623157e308", 0x7FEFFFFFFFFFFFFF},
+            {"1.7976931348623158e308", 0x7FEFFFFFFFFFFFFF},
+            {"1.7976931348623159e308", 0x7FF0000000000000},
+            {"1e309", 0x7FF0000000000000},
+            {"1e400", 0x7FF0000000000000},
+            {"1e999999999", 0x7FF0000000000000},
+            {"-1e309", 0xFFF0000000000000},
+            {"1e308", 0x7FE1CCF385EBC8A0},
+            {"2.2250738585072014e-308", 0x0010000000000000},
+            {"2.2250738585072009e-308", 0x000FFFFFFFFFFFFF},
+            {"4.9e-324", 0x0000000000000001},
+            {"2.5e-324", 0x0000000000000001},
+            {"3e-324", 0x0000000000000001},
+            {"2.4e-324", 0x0000000000000000},
+            {"1e-400", 0x0000000000000000},
+            {"1e-467", 0x0000000000000000},
+            {"123e-1001", 0x0000000000000000},
+            {"0e5000", 0x0000000000000000},
+            {"-1e-400", 0x8000000000000000},
+            {"\t1.5\r\n", 0x3FF8000000000000},
+            {"1.5\0xyz"s, 0x3FF8000000000000},
+            {"0." + Repeat('0', 253), 0x0000000000000000},
+        },
+        kWindow);
+}
+
+// The fixed-precision method lands one unit away from the nearest binary64 (in the comments).
+TEST(ReadReal, NextToNearest) {
+    ExpectReads(
+        {
+            {"1e126", 0x5A17A2ECC414A040},                   // 0x5A17A2ECC414A03F
+            {"5e125", 0x5A07A2ECC414A040},                   // 0x5A07A2ECC414A03F
+            {"852713.59044", 0x412A05D32E4E26D4},            // 0x412A05D32E4E26D5
+            {"2.2250738585072011e-308", 0x0010000000000000}, // 0x000FFFFFFFFFFFFF
+            {"12e-309", 0x0008A1015CEBE430},                 // 0x0008A1015CEBE42F
+            {"2.4703282292062328e-324", 0x0000000000000000}, // 0x0000000000000001
+        },
+        kWindow);
+}
+
+TEST(ReadReal, RefusedTexts) {
+    ExpectRefused(
+        {
+            "",
+            "+",
+            "-",
+            "1e",
+            "Infinity",
+            "In",
+            "Nan1",
+            "0x1A",
+            "1_000",
+            "1,5",
+            "1..5",
+            "1.5.",
+            "--1",
+            "+-1",
+            "- 5",
+            "1e+-5",
+            "1e5e5",
+            "1 000",
+            " 1",
+            "1 ",
+            "\xA0"
+            "1",
+            "\xC2\xA0"
+            "1",
+            "0." + Repeat('0', 254),
+            "\0"
+            "1"s,
+            "1e5.",
+            "1\t5",
+        },
+        kWindow);
+}
+
+// Exact values spelled with long digit runs and far-off exponents: the digit positions and
+// the exponent must cancel, and the exponent digits saturate only on their value.
+TEST(ReadReal, DigitPositionsAndExponentCancel) {
+    ExpectReads(
+        {
+            {"0." + Repeat('0', 200) + "1e201", 0x3FF0000000000000},
+            {"1" + Repeat('0', 200) + "e-200", 0x3FF0000000000000},
+            {"1e00000000000000000000000001", 0x4024000000000000},
+            {"1e-99999999999999999999", 0x0000000000000000},
+            {"-1e99999999999999999999", 0xFFF0000000000000},
+            {"\t" + Repeat('1', 255) + "\n", 0x74AE4F73E8771B5B},
+            // 19 nines and a 5 round M up to 10^19: exactly 10^20 = 5^20 x 2^20.
+            {"99999999999999999995", 0x4415AF1D78B58C40},
+        },
+        kWindow);
+}
+
+TEST(ReadReal, DecimalCommaFormat) {
+    ExpectReads({{"1,5", 0x3FF8000000000000}, {" -1,5e1 ", 0xC02E000000000000}}, kComma);
+    ExpectRefused({"1.5", "1,5,3", ",5.", "1 5"}, kComma);
+}
+
+TEST(PowerOfTen, EntriesAndProducts) {
+    using numtext::PowerOfTen;
+    using Kind = numtext::PowerOfTenResult::Kind;
+    EXPECT_EQ(PowerOfTen(-5).power, numtext::SmallPower[5]);
+    EXPECT_EQ(PowerOfTen(36).power, numtext::kCachedPowers[27]);
+    EXPECT_EQ(PowerOfTen(5).power,
+              numtext::ExtMul(numtext::kCachedPowers[26], numtext::SmallPower[13]));
+    EXPECT_EQ(PowerOfTen(0).power, numtext::kCachedPowers[25]);
+    EXPECT_EQ(PowerOfTen(-5).kind, Kind::Value);
+    EXPECT_EQ(PowerOfTen(432).kind, Kind::Value);
+    EXPECT_EQ(PowerOfTen(433).kind, Kind::Overflow);
+    EXPECT_EQ(PowerOfTen(999).kind, Kind::Overflow);
+    EXPECT_EQ(PowerOfTen(-467).power,
+              numtext::ExtMul(numtext::kCachedPowers[0], numtext::SmallPower[17]));
+    EXPECT_EQ(PowerOfTen(-468).kind, Kind::Underflow);
+    EXPECT_EQ(PowerOfTen(-999).kind, Kind::Underflow);
+}
+
+TEST(DecimalToBinary64, Ends) {
+    using numtext::DecimalToBinary64;
+    EXPECT_EQ(DecimalToBinary64(false, 0, 999), 0x0000000000000000u);
+    EXPECT_EQ(DecimalToBinary64(true, 0, 5), 0x8000000000000000u);
+    EXPECT_EQ(DecimalToBinary64(true, 7, -1000), 0x8000000000000000u);
+    EXPECT_EQ(DecimalToBinary64(false, 7, 1000), 0x7FF0000000000000u);
+    EXPECT_EQ(DecimalToBinary64(true, 1, 433), 0xFFF0000000000000u);
+    EXPECT_EQ(DecimalToBinary64(false, 10000000000000000000u, -468), 0x0000000000000000u);
+    // 10^19 = 5^19 x 2^19 exactly; 10^19 - 1 needs 64 bits and rounds up to it.
+    EXPECT_EQ(DecimalToBinary64(false, 10000000000000000000u, 0), 0x43E158E460913D00u);
+    EXPECT_EQ(DecimalToBinary64(false, 9999999999999999999u, 0), 0x43E158E460913D00u);
+    EXPECT_EQ(DecimalToBinary64(true, 1, 0), 0xBFF0000000000000u);
+}
+
+// Integers below 2^53 are exact in binary64, however the text spells them.
+TEST(ReadReal, IntegersBelowTwoToThe53ReadExactly) {
+    std::mt19937_64 rng(53);
+    for (int n = 0; n < 100000; ++n) {
+        const std::uint64_t value = rng() >> (11 + rng() % 53);
+        const bool negative = rng() % 2 == 0;
+        std::string digits = Repeat('0', rng() % 4) + std::to_string(value);
+        switch (rng() % 5) {
+        case 0:
+            break;
+        case 1:
+            digits += "e0";
+            break;
+        case 2:
+            digits += ".000E-0";
+            break;
+        case 3:
+            digits += "000e-3";
+            break;
+        case 4: {
+            // The point moved left by k places and the exponent making up for it.
+            const std::size_t k = rng() % (digits.size() + 1);
+            digits.insert(digits.size() - k, ".");
+            digits += "e" + std::to_string(k);
+            break;
+        }
+        }
+        const std::string text = (negative ? "-" : rng() % 2 ? "+" : "") + digits;
+        const std::uint64_t expected = ExactBits(value) | (negative ? Binary64::kSignMask : 0);
+        ASSERT_EQ(ReadReal(text, kFallback, kWindow), expected) << text;
+    }
+}
+
+// Decimal digits of m x 2^j exactly, as a little-endian vector of base 10^9 limbs.
+class BigDecimal {
+  public:
+    explicit BigDecimal(std::uint64_t m) {
+        for (; m != 0; m /= kBase)
+            limbs_.push_back(static_cast<std::uint32_t>(m % kBase));
+    }
+    void Multiply(std::uint32_t k, int times) {
+        for (int t = 0; t < times; ++t) {
+            std::uint64_t carry = 0;
+            for (std::uint32_t &limb : limbs_) {
+                const std::uint64_t x = std::uint64_t{limb} * k + carry;
+                limb = static_cast<std::uint32_t>(x % kBase);
+                carry = x / kBase;
+            }
+            for (; carry != 0; carry /= kBase)
+                limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+        }
+    }
+    std::string Digits() const {
+        std::string out = std::to_string(limbs_.back());
+        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+            const std::string part = std::to_string(limbs_[i]);
+            out += Repeat('0', 9 - part.size()) + part;
+        }
+        return out;
+    }
+
+  private:
+    static constexpr std::uint64_t kBase = 1000000000;
+    std::vector<std::uint32_t> limbs_;
+};
+
+// Any finite binary64 written with its first 20 to 40 exact significant digits reads back to
+// itself: the text is within 10^-19 of the value, the 19-digit rounding within 5 x 10^-19 and
+// the powers and products a few units of 2^-64, all relative, far below the 2^-53 that a
+// neighbour is away.
+TEST(ReadReal, NearlyExactDecimalsOfRandomBinary64ReadBack) {
+    std::mt19937_64 rng(1074);
+    for (int n = 0; n < 20000; ++n) {
+        std::uint64_t bits = rng();
+        if (n % 4 == 0) // extra weight on the subnormal and the smallest normal binades
+            bits &= 0x801FFFFFFFFFFFFF;
+        if (!Binary64::IsFinite(bits))
+            continue;
+        const std::uint32_t field = Binary64::Exponent(bits);
+        const std::uint64_t m =
+            Binary64::Fraction(bits) | (field != 0 ? std::uint64_t{1} << 52 : 0);
+        const int j = (field != 0 ? static_cast<int>(field) : 1) - 1075;
+        std::string text = Binary64::Sign(bits) ? "-" : "";
+        if (m == 0) {
+            text += "0e" + std::to_string(static_cast<int>(rng() % 1000) - 500);
+        } else {
+            // m x 2^j = m x 2^j x 10^0 for j >= 0, and m x 5^-j x 10^j otherwise.
+            BigDecimal exact(m);
+            if (j >= 0) {
+                exact.Multiply(1u << 29, j / 29);
+                exact.Multiply(1u << (j % 29), 1);
+            } else {
+                exact.Multiply(1220703125, -j / 13); // 5^13
+                for (int r = 0; r < -j % 13; ++r)
+                    exact.Multiply(5, 1);
+            }
+            const std::string digits = exact.Digits();
+            const int exponent = (j < 0 ? j : 0) + static_cast<int>(digits.size()) - 1;
+            const std::string kept = digits.substr(0, 20 + rng() % 21);
+            text += kept.substr(0, 1) + "." + kept.substr(1) + "e" + std::to_string(exponent);
+        }
+        ASSERT_EQ(ReadReal(text, kFallback, kWindow), bits) << text;
+    }
+}
+
+// Short texts over the characters of the syntax, padded with blanks and a NUL tail: the texts
+// the reader accepts are exactly those the grammar matches, and the comma format reads the
+// same texts with "," for "." the same way.
+TEST(ReadReal, AcceptsExactlyTheGrammar) {
+    const std::regex grammar(
+        R"([+-]?(?:(?=[0-9.eE])[0-9]*(?:\.[0-9]*)?(?:[eE](?:[+-][0-9]*|[0-9]+))?)"
+        R"(|[iI][nN][fF]|[nN][aA][nN]))");
+    const std::string alphabet = "0123456789..eE++--iInNfFaA,x";
+    const std::string fronts[] = {"", "", "\t", "\n\r"};
+    const std::string backs[] = {"", "", "\r\n", "\0 x"s};
+    std::mt19937_64 rng(1000);
+    int accepted = 0;
+    for (int n = 0; n < 200000; ++n) {
+        std::string core;
+        for (std::size_t length = rng() % 7; core.size() < length;)
+            core += alphabet[rng() % alphabet.size()];
+        const std::string front = fronts[rng() % 4], back = backs[rng() % 4];
+        const auto bits = ReadReal(front + core + back, kWindow);
+        ASSERT_EQ(bits.has_value(), std::regex_match(core, grammar)) << '"' << core << '"';
+        accepted += bits.has_value();
+
+        std::string comma = core;
+        for (char &c : comma)
+            c = c == '.' ? ',' : c == ',' ? '.' : c;
+        ASSERT_EQ(ReadReal(front + comma + back, kComma), bits) << '"' << comma << '"';
+    }
+    EXPECT_GT(accepted, 10000); // the alphabet reaches the accepting paths often enough
+}
+
+// Random bytes of random lengths, NUL and bytes above 127 included: never a fault, the two
+// forms agree, and a result is one of the patterns the reader builds.
+TEST(ReadReal, RandomBytesGiveAValueOrARefusal) {
+    std::mt19937_64 rng(255);
+    const std::string digitsAndMarks = "0123456789.e-";
+    for (int n = 0; n < 20000; ++n) {
+        const std::size_t length = n % 100 == 0 ? 10000 + rng() % 5000 : rng() % 300;
+        std::string text(length, '\0');
+        const bool mostlyDigits = rng() % 2 == 0;
+        for (char &c : text)
+            c = mostlyDigits && rng() % 16 != 0 ? digitsAndMarks[rng() % digitsAndMarks.size()]
+                                                : static_cast<char>(rng());
+        const NumberFormat format = n % 3 == 0 ? kComma : kWindow;
+        const auto bits = ReadReal(text, format);
+        ASSERT_EQ(ReadReal(text, 0x1234, format), bits.value_or(0x1234));
+        if (!bits)
+            continue;
+        ASSERT_TRUE(!Binary64::IsNan(*bits) || *bits == Binary64::kDefaultNan) << std::hex << *bits;
+        const std::string_view used = std::string_view(text).substr(0, text.find('\0'));
+        ASSERT_EQ(used.find(format.GroupMark), std::string_view::npos);
+    }
+}
+
+} // namespace
