@@ -63,14 +63,40 @@ inline const char *SkipZeros(const char *p, const char *end) {
     return p;
 }
 
-// Decimal digits up to the end of the text. Leading zeros are skipped; after them 19
-// digits always fit in 64 bits (10^19 - 1 < 2^64) and a twentieth is over every decimal
-// limit, so the loop needs no overflow check and the limit is checked once at the end.
+// Reads p[0..7] as eight decimal digits at once when they all are, the first the most
+// significant. The bytes are loaded with the first one lowest; once '0' is taken from each,
+// neighbouring lanes are combined pairwise (d0 * 10 + d1, then by 100, then by 10^4), and
+// no lane ever exceeds its width, so no product carries into the next lane.
+inline bool EightDigits(const char *p, std::uint64_t &value) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so (0x30..0x39).
+    // Adding 6 can carry out of a byte only if its high nibble is already wrong.
+    constexpr std::uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    if ((v & kNibbles) != kZeros || ((v + 0x0606060606060606) & kNibbles) != kZeros)
+        return false;
+    v -= kZeros;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+    value = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
+// Decimal digits from a significant one (not a leading zero) to the end of the text.
+// 19 digits always fit in 64 bits (10^19 - 1 < 2^64) and a twentieth is over every
+// decimal limit, so no step checks for overflow and the limit is checked once at the end.
+// Long texts take their first sixteen digits eight at a time.
 inline bool ReadDecimal(const char *p, const char *end, std::uint64_t limit, std::uint64_t &out) {
-    const char *const first = p;
-    p = SkipZeros(p, end);
     const char *const stop = end - p > 19 ? p + 19 : end;
     std::uint64_t m = 0;
+    std::uint64_t high, low;
+    if (stop - p >= 16 && EightDigits(p, high) && EightDigits(p + 8, low)) {
+        m = high * 100000000 + low;
+        p += 16;
+    }
     for (; p != stop; ++p) {
         const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
         if (d > 9)
@@ -79,20 +105,22 @@ inline bool ReadDecimal(const char *p, const char *end, std::uint64_t limit, std
     }
     // Whatever stopped the loop short of the end refuses the text: a byte that is no
     // digit, or a twentieth significant digit.
-    if (!AtEnd(p, end) || p == first || m > limit)
+    if (!AtEnd(p, end) || m > limit)
         return false;
     out = m;
     return true;
 }
 
-// Digits of Bits bits each (hex 4, octal 3, binary 1), up to the end of the text. Any
-// magnitude up to 2^64 - 1 is taken. 64 / Bits significant digits always fit; octal
-// takes a twenty-second one when the first 21 leave its top three bits free.
+// Digits of Bits bits each (hex 4, octal 3, binary 1) from just after the prefix to the
+// end of the text; there must be at least one. Any magnitude up to 2^64 - 1 is taken.
+// 64 / Bits significant digits always fit; octal takes a twenty-second one when the first
+// 21 leave its top three bits free.
 template <int Bits> inline bool ReadPowerOfTwo(const char *p, const char *end, std::uint64_t &out) {
     constexpr unsigned kBase = 1u << Bits;
     constexpr std::ptrdiff_t kFitting = 64 / Bits;
     const char *const first = p;
-    p = SkipZeros(p, end);
+    if (end - p > kFitting)
+        p = SkipZeros(p, end);
     const char *const stop = end - p > kFitting ? p + kFitting : end;
     std::uint64_t m = 0;
     for (; p != stop; ++p) {
@@ -118,48 +146,57 @@ template <int Bits> inline bool ReadPowerOfTwo(const char *p, const char *end, s
     return true;
 }
 
-// The whole reader; false for a refused text.
-inline bool Read(std::string_view text, std::int64_t &value) {
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The whole reader; false for a refused text. Inlined into both public forms so the
+// result stays in registers.
+[[gnu::always_inline]] inline bool Read(std::string_view text, std::int64_t &value) {
     if (text.size() > kReadLimit)
         return false;
     const char *p = text.data();
     const char *const end = p + text.size();
 
-    while (p != end && (*p == ' ' || *p == '\t'))
+    while (p != end && IsBlank(*p))
         ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    if (p == end)
+        return false;
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
     if (p == end)
         return false;
 
+    // 2^63 itself is allowed after "-", where it stands for the smallest integer.
+    const std::uint64_t decimal_limit = kInt64Max + negative;
     std::uint64_t m = 0;
     bool ok = false;
-    switch (*p) {
-    case '$':
-    case 'x':
-    case 'X':
-        ok = ReadPowerOfTwo<4>(p + 1, end, m);
-        break;
-    case '&':
-        ok = ReadPowerOfTwo<3>(p + 1, end, m);
-        break;
-    case '%':
-        ok = ReadPowerOfTwo<1>(p + 1, end, m);
-        break;
-    case '0':
-        // "0x" is a prefix even with no digit after it, so "0x" alone is refused.
-        if (end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
-            ok = ReadPowerOfTwo<4>(p + 2, end, m);
+    // A significant decimal digit first is the usual text; test it before the prefixes.
+    if (static_cast<unsigned char>(*p) - unsigned{'1'} < 9) {
+        ok = ReadDecimal(p, end, decimal_limit, m);
+    } else {
+        switch (*p) {
+        case '0':
+            // "0x" is a prefix even with no digit after it, so "0x" alone is refused.
+            if (end - p >= 2 && (p[1] == 'x' || p[1] == 'X'))
+                ok = ReadPowerOfTwo<4>(p + 2, end, m);
+            else
+                ok = ReadDecimal(SkipZeros(p, end), end, decimal_limit, m);
             break;
+        case '$':
+        case 'x':
+        case 'X':
+            ok = ReadPowerOfTwo<4>(p + 1, end, m);
+            break;
+        case '&':
+            ok = ReadPowerOfTwo<3>(p + 1, end, m);
+            break;
+        case '%':
+            ok = ReadPowerOfTwo<1>(p + 1, end, m);
+            break;
+        default:
+            return false; // no digit, no prefix: a NUL, a blank or a second sign included
         }
-        [[fallthrough]];
-    default:
-        // 2^63 itself is allowed after "-", where it stands for the smallest integer.
-        ok = ReadDecimal(p, end, kInt64Max + negative, m);
-        break;
     }
     if (!ok)
         return false;

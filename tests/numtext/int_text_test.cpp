@@ -161,6 +161,43 @@ TEST(ReadInt64, NulEndsTheTextAndTheLengthLimitCountsEveryByte) {
     });
 }
 
+// Long decimal texts are read several digits at a time, so a byte that ends or breaks
+// the digits is tried at every place of texts of every length.
+TEST(ReadInt64, DecimalDigitsEndedOrBrokenAtEveryPlace) {
+    std::mt19937_64 rng(1919);
+    const char breakers[] = {'\0', '/', ':', ' ', '.', 'a', '\x80', '\xB9'};
+    for (int length = 1; length <= 21; ++length) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::string digits(length, '0');
+            digits[0] = static_cast<char>('1' + rng() % 9);
+            for (int i = 1; i < length; ++i)
+                digits[i] = static_cast<char>('0' + rng() % 10);
+            // The value of the first n digits, or nothing when it is over 2^63 - 1.
+            const auto value_of = [&](int n) -> std::optional<std::int64_t> {
+                if (n == 0 || n > 19)
+                    return kRefused;
+                std::uint64_t m = 0;
+                for (int i = 0; i < n; ++i)
+                    m = m * 10 + static_cast<unsigned>(digits[i] - '0');
+                if (m > static_cast<std::uint64_t>(kMax))
+                    return kRefused;
+                return static_cast<std::int64_t>(m);
+            };
+            ASSERT_EQ(ReadInt64(digits), value_of(length)) << digits;
+            for (int at = 0; at < length; ++at) {
+                for (char breaker : breakers) {
+                    if (breaker == ' ' && at == 0)
+                        continue; // a leading blank is allowed
+                    std::string text = digits;
+                    text[at] = breaker;
+                    ASSERT_EQ(ReadInt64(text), breaker == '\0' ? value_of(at) : kRefused)
+                        << text << " broken at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(ReadInt64, TheSmallestIntegerLooksLikeARefusalOnlyThroughTheFallback) {
     EXPECT_EQ(ReadInt64("-9223372036854775808"), kMin);
     EXPECT_EQ(ReadInt64("abc"), kRefused);
