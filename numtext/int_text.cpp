@@ -85,6 +85,32 @@ inline bool EightDigits(const char *p, std::uint64_t &value) {
     return true;
 }
 
+// Reads p[0..7] as eight hexadecimal digits at once when they all are. A byte below 128
+// is at least lo when adding 128 - lo sets its top bit, and at most hi when adding
+// 127 - hi leaves it clear; neither sum carries into the next byte. Digit values are the
+// low nibble, plus 9 for the letters (bit 6 set); the lanes then combine as in EightDigits.
+inline bool EightHexDigits(const char *p, std::uint64_t &value) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x80 * kOnes;
+    if ((v & kTops) != 0)
+        return false;
+    const auto in_range = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
+        return (x + (0x80 - lo) * kOnes) & ~(x + (0x7F - hi) * kOnes) & kTops;
+    };
+    const std::uint64_t lower = v | 0x20 * kOnes;
+    if ((in_range(v, '0', '9') | in_range(lower, 'a', 'f')) != kTops)
+        return false;
+    v = (v & 0x0F * kOnes) + ((v >> 6) & kOnes) * 9;
+    v = ((v << 4) + (v >> 8)) & 0x00FF00FF00FF00FF;
+    v = ((v << 8) + (v >> 16)) & 0x0000FFFF0000FFFF;
+    value = ((v << 16) + (v >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
 // Decimal digits from a significant one (not a leading zero) to the end of the text.
 // 19 digits always fit in 64 bits (10^19 - 1 < 2^64) and a twentieth is over every
 // decimal limit, so no step checks for overflow and the limit is checked once at the end.
@@ -123,6 +149,13 @@ template <int Bits> inline bool ReadPowerOfTwo(const char *p, const char *end, s
         p = SkipZeros(p, end);
     const char *const stop = end - p > kFitting ? p + kFitting : end;
     std::uint64_t m = 0;
+    if constexpr (Bits == 4) {
+        std::uint64_t high, low;
+        if (stop - p == 16 && EightHexDigits(p, high) && EightHexDigits(p + 8, low)) {
+            m = high << 32 | low;
+            p = stop;
+        }
+    }
     for (; p != stop; ++p) {
         const unsigned d = kDigitValue[static_cast<unsigned char>(*p)];
         if (d >= kBase)

@@ -198,6 +198,41 @@ TEST(ReadInt64, DecimalDigitsEndedOrBrokenAtEveryPlace) {
     }
 }
 
+// The same for hex, whose sixteen-digit texts are also read eight digits at a time; the
+// breakers sit next to the digit and letter ranges in both cases.
+TEST(ReadInt64, HexDigitsEndedOrBrokenAtEveryPlace) {
+    std::mt19937_64 rng(1616);
+    const char breakers[] = {'\0', '/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xC1', '\xE6'};
+    const char *const digit_chars = "0123456789abcdefABCDEF";
+    for (int length = 1; length <= 18; ++length) {
+        for (int trial = 0; trial < 30; ++trial) {
+            std::string digits(length, '0');
+            for (auto &c : digits)
+                c = digit_chars[rng() % 22];
+            const auto value_of = [&](int n) -> std::optional<std::int64_t> {
+                std::uint64_t m = 0;
+                for (int i = 0; i < n; ++i) {
+                    const char c = digits[i];
+                    const unsigned d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+                    if (m >> 60 != 0)
+                        return kRefused;
+                    m = m << 4 | d;
+                }
+                return n == 0 ? kRefused : std::optional(static_cast<std::int64_t>(m));
+            };
+            ASSERT_EQ(ReadInt64("$" + digits), value_of(length)) << digits;
+            for (int at = 0; at < length; ++at) {
+                for (char breaker : breakers) {
+                    std::string text = "$" + digits;
+                    text[at + 1] = breaker;
+                    ASSERT_EQ(ReadInt64(text), breaker == '\0' ? value_of(at) : kRefused)
+                        << text << " broken at " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(ReadInt64, TheSmallestIntegerLooksLikeARefusalOnlyThroughTheFallback) {
     EXPECT_EQ(ReadInt64("-9223372036854775808"), kMin);
     EXPECT_EQ(ReadInt64("abc"), kRefused);
