@@ -38,8 +38,8 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       and a text holding a space is refused, as is a not-a-number
   --add INTEGER       the addend of the flags (default 0)
   --format text|json  a block per input for reading (the default), or one JSON
-                      object per line; in JSON a byte that is not part of well-formed
-                      UTF-8 is written \u00XX, and no character ever is
+                      object per line, where a byte outside well-formed UTF-8 is
+                      written \u0080 to \u00ff, as no character ever is
   -h, --help          show this help and exit
   --version           show the version and exit
   --                  every later argument is a TEXT
@@ -193,7 +193,7 @@ class Session {
         if (!bits)
             return "not a real number";
         if (numtext::Binary64::IsNan(*bits))
-            return "a not-a-number, which is refused";
+            return "reads as a not-a-number, which is refused";
         value = std::bit_cast<std::int64_t>(*bits);
         return nullptr;
     }

@@ -1,7 +1,6 @@
 #include "output.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace cli {
 
@@ -11,12 +10,8 @@ Output::Output(std::FILE *stream, std::size_t capacity)
     std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
 
-void Output::Put(std::string_view text) {
-    if (capacity_ - used_ >= text.size()) {
-        std::memcpy(data_.get() + used_, text.data(), text.size());
-        used_ += text.size();
-        return;
-    }
+// Put's way for a text that does not fit in what is left of the block.
+void Output::PutLong(std::string_view text) {
     Flush();
     if (text.size() >= capacity_) {
         // A long input echoed back goes straight out rather than through the block.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -13,7 +14,14 @@ class Output {
   public:
     explicit Output(std::FILE *stream, std::size_t capacity = std::size_t{1} << 18);
 
-    void Put(std::string_view text);
+    void Put(std::string_view text) {
+        if (capacity_ - used_ >= text.size()) {
+            std::memcpy(data_.get() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            PutLong(text);
+        }
+    }
     void Put(char c) {
         if (used_ == capacity_)
             Flush();
@@ -35,6 +43,7 @@ class Output {
     int Error() const { return error_; } // the errno of the first failed write
 
   private:
+    void PutLong(std::string_view text);
     void Write(const char *data, std::size_t size);
 
     std::FILE *stream_;

@@ -1,0 +1,624 @@
+// End-to-end tests of quadra-cli: each case runs the built program with files for its
+// standard streams and reads back what it wrote.
+
+#include "json_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Result {
+    std::string out;
+    std::string err;
+    int status = -1; // the exit status, -1 when the program did not exit by itself
+};
+
+struct Streams {
+    std::string input{};               // written to a file that becomes standard input
+    const char *stdin_path = nullptr;  // or this file instead
+    const char *stdout_path = nullptr; // standard output goes here instead of a file read back
+    bool merge_err = false;            // standard error into the standard output file
+};
+
+class TempDir : public testing::Environment {
+  public:
+    static const std::string &Path() { return path_; }
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "quadra-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        path_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(path_); }
+
+  private:
+    static inline std::string path_;
+};
+
+const auto *const kTempDir = testing::AddGlobalTestEnvironment(new TempDir);
+
+std::string ReadFile(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+Result RunCli(const std::vector<std::string> &args, const Streams &streams = {}) {
+    const std::string dir = TempDir::Path();
+    const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << streams.input;
+
+    std::vector<char *> argv{const_cast<char *>(QUADRA_CLI)};
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
+    posix_spawn_file_actions_addopen(
+        &actions, 0, streams.stdin_path ? streams.stdin_path : in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &actions, 1, streams.stdout_path ? streams.stdout_path : out.c_str(), write_flags, 0600);
+    if (streams.merge_err)
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), write_flags, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, QUADRA_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Result result;
+    EXPECT_EQ(spawned, 0);
+    if (spawned != 0)
+        return result;
+    int wait_status = 0;
+    EXPECT_EQ(waitpid(pid, &wait_status, 0), pid);
+    if (WIFEXITED(wait_status))
+        result.status = WEXITSTATUS(wait_status);
+    if (!streams.stdout_path)
+        result.out = ReadFile(out);
+    if (!streams.merge_err)
+        result.err = ReadFile(err);
+    // A sanitizer report also ends the run with status 1, which some cases expect.
+    EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << result.err;
+    return result;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        EXPECT_NE(end, std::string::npos) << "output ends without a line feed";
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Every output line parsed as strict JSON, with escaped bytes decoded back to bytes.
+std::vector<json_check::Value> JsonLines(const std::string &text) {
+    std::vector<json_check::Value> values;
+    for (const std::string &line : Lines(text)) {
+        auto value = json_check::Parse(line, {.latin1_escapes_are_bytes = true});
+        EXPECT_TRUE(value.has_value()) << "not JSON: " << line;
+        if (value)
+            values.push_back(std::move(*value));
+    }
+    return values;
+}
+
+std::vector<std::string> Keys(const json_check::Value &object) {
+    std::vector<std::string> keys;
+    for (const auto &[name, value] : object.members)
+        keys.push_back(name);
+    return keys;
+}
+
+std::string Field(const json_check::Value &object, std::string_view key) {
+    const json_check::Value *value = object.Find(key);
+    return value ? value->text : "<missing " + std::string(key) + ">";
+}
+
+const std::vector<std::string> kKeyOrder{"input", "integer",  "double",   "hex",    "binary",
+                                         "sign",  "exponent", "fraction", "addend", "flags"};
+const std::vector<std::string> kRefusedKeys{"input", "error"};
+
+// The four flags of a JSON object as a string "CF OF ZF SF", e.g. "0010".
+std::string FlagDigits(const json_check::Value &object) {
+    const json_check::Value *flags = object.Find("flags");
+    if (!flags)
+        return "<missing flags>";
+    EXPECT_EQ(Keys(*flags), (std::vector<std::string>{"CF", "OF", "ZF", "SF"}));
+    std::string digits;
+    for (const auto &[name, value] : flags->members)
+        digits += value.text;
+    return digits;
+}
+
+// The sixty-four binary digits that sixteen hex digits stand for.
+std::string BitsOfHex(std::string_view hex) {
+    std::string bits;
+    for (const char c : hex) {
+        const int nibble = c <= '9' ? c - '0' : c - 'A' + 10;
+        for (int bit = 3; bit >= 0; --bit)
+            bits += (nibble >> bit & 1) ? '1' : '0';
+    }
+    return bits;
+}
+
+std::string HexOf(std::uint64_t pattern) {
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, pattern >>= 4)
+        hex[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[pattern & 15];
+    return hex;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(Json, LineHasTheKeysInOrderWithTheirSpacing) {
+    const Result run = RunCli({"--format", "json", "0"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "{\"input\": \"0\", \"integer\": \"0\", \"double\": \"0\", "
+                       "\"hex\": \"0000000000000000\", \"binary\": \"" +
+                           std::string(64, '0') +
+                           "\", \"sign\": \"0\", \"exponent\": \"2^-1023\", "
+                           "\"fraction\": \"1.0\", \"addend\": \"0\", "
+                           "\"flags\": {\"CF\": 0, \"OF\": 0, \"ZF\": 1, \"SF\": 0}}\n");
+    EXPECT_EQ(run.err, "");
+}
+
+struct Shown {
+    std::string input, integer, real, hex, sign, exponent, fraction;
+};
+
+void ExpectShown(const std::vector<std::string> &mode, const std::vector<Shown> &cases) {
+    std::vector<std::string> args = mode;
+    args.insert(args.end(), {"--format", "json"});
+    for (const Shown &c : cases)
+        args.push_back(c.input);
+    const Result run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Shown &c = cases[i];
+        const json_check::Value &o = objects[i];
+        SCOPED_TRACE("input " + c.input);
+        EXPECT_EQ(Keys(o), kKeyOrder);
+        EXPECT_EQ(Field(o, "input"), c.input);
+        EXPECT_EQ(Field(o, "integer"), c.integer);
+        EXPECT_EQ(Field(o, "double"), c.real);
+        EXPECT_EQ(Field(o, "hex"), c.hex);
+        EXPECT_EQ(Field(o, "binary"), BitsOfHex(c.hex));
+        EXPECT_EQ(Field(o, "sign"), c.sign);
+        EXPECT_EQ(Field(o, "exponent"), c.exponent);
+        EXPECT_EQ(Field(o, "fraction"), c.fraction);
+        EXPECT_EQ(Field(o, "addend"), "0");
+    }
+}
+
+TEST(Json, IntegerModeShowsEveryRepresentation) {
+    ExpectShown({},
+                {
+                    {"0", "0", "0", "0000000000000000", "0", "2^-1023", "1.0"},
+                    {"1", "1", "4.94065645841247E-324", "0000000000000001", "0", "2^-1023", "1.1"},
+                    {"-1", "-1", "Nan", "FFFFFFFFFFFFFFFF", "1", "Hors gamme", "Not a Number"},
+                    {" \t-42", "-42", "Nan", "FFFFFFFFFFFFFFD6", "1", "Hors gamme", "Not a Number"},
+                    {"4607182418800017408", "4607182418800017408", "1", "3FF0000000000000", "0",
+                     "2^0", "1.0"},
+                    {"$3FE0000000000000", "4602678819172646912", "0.5", "3FE0000000000000", "0",
+                     "2^-1", "1.0"},
+                    {"$7FF0000000000000", "9218868437227405312", "+Inf", "7FF0000000000000", "0",
+                     "Hors gamme", "+ oo"},
+                    {"0x7FEFFFFFFFFFFFFF", "9218868437227405311", "1.79769313486232E308",
+                     "7FEFFFFFFFFFFFFF", "0", "2^1023", "1.4503599627370495"},
+                    // The window's integer entry cannot take this value; the command line can.
+                    {"-9223372036854775808", "-9223372036854775808", "0", "8000000000000000", "1",
+                     "2^-1023", "1.0"},
+                    {"-$8000000000000000", "-9223372036854775808", "0", "8000000000000000", "1",
+                     "2^-1023", "1.0"},
+                });
+}
+
+TEST(Json, DoubleModeShowsEveryRepresentation) {
+    ExpectShown(
+        {"--double"},
+        {
+            {"1", "4607182418800017408", "1", "3FF0000000000000", "0", "2^0", "1.0"},
+            {"-0", "-9223372036854775808", "0", "8000000000000000", "1", "2^-1023", "1.0"},
+            {"1.5", "4609434218613702656", "1.5", "3FF8000000000000", "0", "2^0",
+             "1.2251799813685248"},
+            {".5", "4602678819172646912", "0.5", "3FE0000000000000", "0", "2^-1", "1.0"},
+            {"1E3", "4652007308841189376", "1000", "408F400000000000", "0", "2^9",
+             "1.4292493394837504"},
+            {"0.1", "4591870180066957722", "0.1", "3FB999999999999A", "0", "2^-4",
+             "1.2702159776422298"},
+            {"-inf", "-4503599627370496", "-Inf", "FFF0000000000000", "1", "Hors gamme", "- oo"},
+            {"\t1.5", "4609434218613702656", "1.5", "3FF8000000000000", "0", "2^0",
+             "1.2251799813685248"},
+        });
+}
+
+TEST(Json, FlagsAreThoseOfValuePlusAddend) {
+    struct Case {
+        std::string value, addend, echo, flags; // flags as CF OF ZF SF
+    };
+    const Case cases[] = {
+        {"0", "0", "0", "0010"},
+        {"-1", "1", "1", "1010"},                     // carry into zero
+        {"9223372036854775807", "1", "1", "0101"},    // signed overflow
+        {"-9223372036854775808", "-1", "-1", "1100"}, // both
+        {"5", "-3", "-3", "1000"},
+        {"-1", "0", "0", "0001"},
+        {"1", "$FFFFFFFFFFFFFFFF", "-1", "1010"}, // addend read like an entry
+        {"0", "-9223372036854775808", "-9223372036854775808",
+         "0001"}, // the window refuses this one
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value + " + " + c.addend);
+        const Result run = RunCli({"--format", "json", "--add", c.addend, c.value});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(Field(objects[0], "addend"), c.echo);
+        EXPECT_EQ(FlagDigits(objects[0]), c.flags);
+    }
+    // The "=" spelling of an option reads the same.
+    const auto objects = JsonLines(RunCli({"--format=json", "--add=-3", "5"}).out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(FlagDigits(objects[0]), "1000");
+}
+
+TEST(Text, BlockReadsLikeTheWindow) {
+    const Result run = RunCli({"--double", "--add", "-1", "1.5", "-1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Integer    4609434218613702656\n"
+              "Double     1.5\n"
+              "       3F        F8        00        00        00        00        00        00\n"
+              "0011 1111 1111 1000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000\n"
+              "S          0\n"
+              "Exposant   2^0\n"
+              "Mantisse   1.2251799813685248\n"
+              "+ Integer  -1\n"
+              "Flags      CF = 1, OF = 0, ZF = 0, SF = 0\n"
+              "\n"
+              "Integer    -4616189618054758400\n"
+              "Double     -1\n"
+              "       BF        F0        00        00        00        00        00        00\n"
+              "1011 1111 1111 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000\n"
+              "S          1\n"
+              "Exposant   2^0\n"
+              "Mantisse   1.0\n"
+              "+ Integer  -1\n"
+              "Flags      CF = 1, OF = 0, ZF = 0, SF = 1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// For any pattern, each byte's two hex digits stand over the last two binary digits of
+// that byte, and both lines hold the pattern that was typed.
+TEST(Text, HexPairsStandOverTheirBytes) {
+    std::mt19937_64 random(20240611);
+    std::vector<std::string> hexes;
+    std::string input;
+    for (int i = 0; i < 300; ++i) {
+        hexes.push_back(HexOf(random()));
+        input += "$" + hexes.back() + "\n";
+    }
+    const Result run = RunCli({}, {.input = input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    constexpr std::size_t kBlock = 10; // nine lines and the blank line between blocks
+    ASSERT_EQ(lines.size(), hexes.size() * kBlock - 1);
+    for (std::size_t i = 0; i < hexes.size(); ++i) {
+        const std::string &hex_line = lines[i * kBlock + 2];
+        const std::string &binary_line = lines[i * kBlock + 3];
+        SCOPED_TRACE(hexes[i]);
+        ASSERT_EQ(hex_line.size(), 79u);
+        ASSERT_EQ(binary_line.size(), 79u);
+        std::string digits_over_bytes, binary_digits;
+        for (std::size_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(binary_line.substr(10 * k + 4, 1), " ");
+            EXPECT_EQ(hex_line.substr(10 * k, 7), std::string(7, ' '));
+            digits_over_bytes += hex_line.substr(10 * k + 7, 2);
+            binary_digits += binary_line.substr(10 * k, 4) + binary_line.substr(10 * k + 5, 4);
+        }
+        EXPECT_EQ(digits_over_bytes, hexes[i]);
+        EXPECT_EQ(binary_digits, BitsOfHex(hexes[i]));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::vector<std::string> Inputs(const std::vector<json_check::Value> &objects) {
+    std::vector<std::string> inputs;
+    for (const auto &object : objects)
+        inputs.push_back(Field(object, "input"));
+    return inputs;
+}
+
+TEST(Stdin, EachLineIsAnInputWithoutItsEnding) {
+    const Result run = RunCli({"--format", "json"}, {.input = "1\n2\r\n3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Inputs(JsonLines(run.out)), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(Stdin, OnlyTheCrOfACrlfEndingGoes) {
+    const Result run = RunCli({"--format", "json"}, {.input = "4\r5\n6\r\r\n\r\n7\r"});
+    EXPECT_EQ(run.status, 1);
+    const auto objects = JsonLines(run.out);
+    EXPECT_EQ(Inputs(objects), (std::vector<std::string>{"4\r5", "6\r", "", "7\r"}));
+    for (const auto &object : objects)
+        EXPECT_EQ(Keys(object), kRefusedKeys);
+}
+
+TEST(Stdin, NoInputAtAllIsNoOutputAndSuccess) {
+    for (const char *format : {"text", "json"}) {
+        const Result run = RunCli({"--format", format}, {.input = ""});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(Refusal, RunGoesOnAndNothingAfterIsLost) {
+    const std::string input = "1\nabc\n\n2\n1e3\n3";
+    {
+        const Result run = RunCli({"--format", "json"}, {.input = input});
+        EXPECT_EQ(run.status, 1);
+        const auto objects = JsonLines(run.out);
+        EXPECT_EQ(Inputs(objects), (std::vector<std::string>{"1", "abc", "", "2", "1e3", "3"}));
+        ASSERT_EQ(objects.size(), 6u);
+        for (std::size_t i : {1, 2, 4}) {
+            EXPECT_EQ(Keys(objects[i]), kRefusedKeys);
+            EXPECT_EQ(Field(objects[i], "error"), "not a 64-bit integer");
+        }
+        EXPECT_EQ(Field(objects[5], "integer"), "3");
+        EXPECT_EQ(run.err, "quadra-cli: line 2: \"abc\": not a 64-bit integer\n"
+                           "quadra-cli: line 3: \"\": not a 64-bit integer\n"
+                           "quadra-cli: line 5: \"1e3\": not a 64-bit integer\n");
+    }
+    {
+        const Result run = RunCli({}, {.input = input});
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 29u); // three blocks
+        EXPECT_EQ(lines[0], "Integer    1");
+        EXPECT_EQ(lines[10], "Integer    2");
+        EXPECT_EQ(lines[20], "Integer    3");
+    }
+    {
+        // Messages and output sent to one file keep the order of the inputs.
+        const Result run = RunCli({"--format", "json"}, {.input = "1\nx\n2\n", .merge_err = true});
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[1], "{\"input\": \"x\", \"error\": \"not a 64-bit integer\"}");
+        EXPECT_EQ(lines[2], "quadra-cli: line 2: \"x\": not a 64-bit integer");
+    }
+}
+
+TEST(Refusal, ArgumentsAreNamedWithoutLineNumbers) {
+    const Result run = RunCli({"--double", "1", "Nan", "1 000", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quadra-cli: \"Nan\": reads as a not-a-number, which is refused\n"
+                       "quadra-cli: \"1 000\": not a real number\n");
+    EXPECT_EQ(Lines(run.out).size(), 19u); // two blocks
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"1", "--bogus"}, "quadra-cli: unknown option \"--bogus\"\n"},
+        {{"1", "--add"}, "quadra-cli: --add needs an INTEGER\n"},
+        {{"--add", "1x", "1"}, "quadra-cli: --add: \"1x\" is not a 64-bit integer\n"},
+        {{"--add", "", "1"}, "quadra-cli: --add: \"\" is not a 64-bit integer\n"},
+        {{"--format", "xml", "1"}, "quadra-cli: --format: \"xml\" is neither text nor json\n"},
+        {{"1", "--format"}, "quadra-cli: --format needs text or json\n"},
+        {{"--int=1", "1"}, "quadra-cli: option \"--int\" takes no value\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result run = RunCli(c.args, {.input = "1\n"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double]"))
+            << run.err;
+    }
+}
+
+TEST(Usage, HelpAndVersion) {
+    const Result help = RunCli({"--help", "--bogus"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quadra-cli [--int | --double] [--add INTEGER] "
+                                     "[--format text|json] [TEXT ...]\n"));
+    EXPECT_EQ(RunCli({"-h"}).out, help.out);
+    const Result version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quadra-cli " QUADRA_VERSION "\n");
+}
+
+TEST(Usage, InputsThatLookLikeOptions) {
+    // Options are long, so a minus sign starts an input; after "--" everything does.
+    const Result run = RunCli({"--format", "json", "-5", "--", "--int", "-h"});
+    EXPECT_EQ(run.status, 1);
+    const auto objects = JsonLines(run.out);
+    EXPECT_EQ(Inputs(objects), (std::vector<std::string>{"-5", "--int", "-h"}));
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(Field(objects[0], "integer"), "-5");
+}
+
+// ---------------------------------------------------------------------------------------
+
+// Texts a terminal or a JSON parser may stumble over, each as a line of standard input.
+const std::vector<std::string> kAwkward{
+    "say \"hi\"",
+    "back\\slash",
+    "tab\there",
+    "nul\0byte"s,
+    "\0\0\0"s,
+    "\x1b[31mred",
+    "del\x7f",
+    "caf\xc3\xa9",
+    "\xf0\x9f\x98\x80",
+    "\xc2\x9b"
+    "csi",
+    "\xff\xfe",
+    "\xe2\x82",
+    "\xc0\xaf",
+    "\xed\xa0\x80",
+    "\xf4\x90\x80\x80",
+    "\xc3\xa9\xe9",
+    "\x80",
+    "\\u00e9",
+    "\f\b\v",
+};
+
+TEST(Json, AwkwardInputsStayValidAndGiveTheirBytesBack) {
+    std::string all_bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != '\n')
+            all_bytes += static_cast<char>(byte);
+    std::vector<std::string> texts = kAwkward;
+    texts.push_back(all_bytes);
+    std::string input;
+    for (const std::string &text : texts)
+        input += text + "\n";
+    for (const char *mode : {"--int", "--double"}) {
+        SCOPED_TRACE(mode);
+        const Result run = RunCli({mode, "--format", "json"}, {.input = input});
+        EXPECT_EQ(run.status, 1);
+        const auto objects = JsonLines(run.out);
+        EXPECT_EQ(Inputs(objects), texts);
+        for (const auto &object : objects)
+            EXPECT_EQ(Keys(object), kRefusedKeys);
+    }
+    // A NUL ends an integer text, as in the window.
+    const auto objects = JsonLines(RunCli({"--format", "json"}, {.input = "12\0ab\n"s}).out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(Field(objects[0], "input"), "12\0ab"s);
+    EXPECT_EQ(Field(objects[0], "integer"), "12");
+}
+
+TEST(Refusal, MessagesCannotDriveTheTerminal) {
+    std::string input;
+    for (const std::string &text : kAwkward)
+        input += text + "\n";
+    std::string err = RunCli({}, {.input = input}).err;
+    // Well-formed printable characters may stay; every other byte must be escaped.
+    for (const std::string printable : {"caf\xc3\xa9", "\xf0\x9f\x98\x80", "\xc3\xa9"})
+        for (std::size_t at; (at = err.find(printable)) != std::string::npos;)
+            err.erase(at, printable.size());
+    for (const char c : err)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(c);
+    EXPECT_NE(err.find("line 6: \"\\x1b[31mred\""), std::string::npos) << err;
+    EXPECT_NE(err.find("line 10: \"\\xc2\\x9bcsi\""), std::string::npos) << err;
+    EXPECT_NE(err.find("line 11: \"\\xff\\xfe\""), std::string::npos) << err;
+}
+
+// Whatever the bytes of a line, its output is one strict JSON object that gives them back.
+TEST(Json, RandomBytesAlwaysGiveValidJson) {
+    std::mt19937_64 random(7);
+    const std::string alphabet =
+        "0123456789+-.eE$xX&% \t\r\"\\\x01\x7f\x80\xbf\xc3\xa9\xe2\xf0\xff";
+    std::vector<std::string> texts;
+    std::string input;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const auto length = random() % 24;
+        for (std::uint64_t j = 0; j < length; ++j) {
+            // Mostly characters of number texts, so that many lines are accepted, and any
+            // byte at all now and then.
+            const auto pick = random();
+            text += (pick & 3) ? alphabet[(pick >> 2) % alphabet.size()]
+                               : static_cast<char>(pick >> 8 & 0xFF);
+        }
+        std::erase(text, '\n');
+        while (text.ends_with('\r')) // it would make a CRLF ending
+            text.pop_back();
+        texts.push_back(text);
+        input += text + "\n";
+    }
+    for (const char *mode : {"--int", "--double"}) {
+        SCOPED_TRACE(mode);
+        const Result run = RunCli({mode, "--format", "json"}, {.input = input});
+        const auto objects = JsonLines(run.out);
+        EXPECT_EQ(Inputs(objects), texts);
+        std::size_t accepted = 0;
+        for (const auto &object : objects) {
+            const auto keys = Keys(object);
+            EXPECT_TRUE(keys == kKeyOrder || keys == kRefusedKeys) << Field(object, "input");
+            accepted += keys == kKeyOrder;
+        }
+        EXPECT_GT(accepted, 0u);
+        EXPECT_EQ(run.status, accepted == texts.size() ? 0 : 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(Hostile, TenMegabyteLineIsRefusedAndTheRunGoesOn) {
+    const std::string huge(10u << 20, '7');
+    const Result run = RunCli({"--format", "json"}, {.input = huge + "\n8\n"});
+    EXPECT_EQ(run.status, 1);
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(Field(objects[0], "input") == huge);
+    EXPECT_EQ(Field(objects[1], "integer"), "8");
+    // The message names the line without repeating ten megabytes of it.
+    EXPECT_LT(run.err.size(), 200u);
+    EXPECT_TRUE(run.err.starts_with("quadra-cli: line 1: \"7777")) << run.err;
+    EXPECT_NE(run.err.find("\"... (10485760 bytes): not a 64-bit integer\n"), std::string::npos)
+        << run.err;
+}
+
+TEST(Hostile, LongLinesKeepTheirExactLength) {
+    // Lengths around the sizes a reader may use for its blocks, with CRLF endings that may
+    // be split between two reads.
+    std::vector<std::string> texts;
+    std::string input;
+    for (const std::size_t length : {65534u, 65535u, 65536u, 1u, 131071u, 131072u, 262143u}) {
+        texts.push_back(std::string(length, 'x'));
+        input += texts.back() + "\r\n";
+    }
+    const Result run = RunCli({"--format", "json"}, {.input = input});
+    EXPECT_TRUE(Inputs(JsonLines(run.out)) == texts);
+}
+
+TEST(Hostile, BrokenStreamsEndTheRunWithStatusTwo) {
+    const Result full = RunCli({"1"}, {.stdout_path = "/dev/full"});
+    EXPECT_EQ(full.status, 2);
+    EXPECT_TRUE(full.err.starts_with("quadra-cli: cannot write output: ")) << full.err;
+
+    const Result directory = RunCli({}, {.stdin_path = "/"});
+    EXPECT_EQ(directory.status, 2);
+    EXPECT_TRUE(directory.err.starts_with("quadra-cli: cannot read standard input: "))
+        << directory.err;
+}
+
+} // namespace
