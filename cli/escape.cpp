@@ -1,5 +1,8 @@
 #include "escape.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace cli {
 
 namespace {
@@ -71,33 +74,43 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept {
 }
 
 void PutJsonString(Output &out, std::string_view text) {
+    // Written straight into the output block, a piece of the text at a time, with room for
+    // the worst case: six bytes (\u00XX) for every byte read. A UTF-8 sequence that begins
+    // in the piece may take three bytes past its end.
+    constexpr std::size_t kPiece = 4096;
+    constexpr std::size_t kWorst = 6;
     out.Put('"');
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t run = i;
-        while (run < text.size() && IsPlain(static_cast<unsigned char>(text[run])))
-            ++run;
-        if (run > i) {
-            out.Put(text.substr(i, run - i));
-            i = run;
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80) {
-            if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
-                out.Put(text.substr(i, length));
-                i += length;
+        const std::size_t piece_end = std::min(text.size(), i + kPiece);
+        char *const start = out.Reserve((piece_end - i + 3) * kWorst);
+        char *at = start;
+        while (i < piece_end) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (IsPlain(byte)) {
+                *at++ = static_cast<char>(byte);
+                ++i;
                 continue;
             }
+            if (byte >= 0x80) {
+                if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
+                    std::memcpy(at, text.data() + i, length);
+                    at += length;
+                    i += length;
+                    continue;
+                }
+            }
+            if (const char letter = ShortEscape(byte)) {
+                *at++ = '\\';
+                *at++ = letter;
+            } else {
+                const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+                std::memcpy(at, escape, sizeof escape);
+                at += sizeof escape;
+            }
+            ++i;
         }
-        if (const char letter = ShortEscape(byte)) {
-            const char escape[2] = {'\\', letter};
-            out.Put(std::string_view(escape, 2));
-        } else {
-            const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-            out.Put(std::string_view(escape, 6));
-        }
-        ++i;
+        out.Commit(static_cast<std::size_t>(at - start));
     }
     out.Put('"');
 }

@@ -8,6 +8,7 @@
 #include "views/views.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 
 namespace cli {
@@ -48,19 +49,33 @@ void PutQuotedBinary(Output &out, std::uint64_t bits) {
     out.Put('"');
     char *digits = out.Reserve(line.size());
     std::size_t count = 0;
-    for (const char c : line)
-        if (c != ' ')
-            digits[count++] = c;
+    for (const char c : line) {
+        digits[count] = c;
+        count += c != ' '; // a space is overwritten by the next digit
+    }
     out.Commit(count);
     out.Put('"');
 }
 
-void PutFlag(Output &out, std::string_view name, bool set, bool last) {
-    out.Put('"');
-    out.Put(name);
-    out.Put("\": ");
-    out.Put(set ? '1' : '0');
-    out.Put(last ? "}" : ", ");
+// The flags object and the end of the line, and where its four digits stand.
+constexpr char kFlagsLineEnd[] = "{\"CF\": 0, \"OF\": 0, \"ZF\": 0, \"SF\": 0}}\n";
+constexpr std::size_t kFlagDigit[] = {7, 16, 25, 34};
+static_assert([] {
+    for (const std::size_t at : kFlagDigit)
+        if (kFlagsLineEnd[at - 2] != ':' || kFlagsLineEnd[at] != '0')
+            return false;
+    return true;
+}());
+
+void PutFlags(Output &out, std::int64_t value, std::int64_t addend) {
+    const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
+    char *const text = out.Reserve(sizeof kFlagsLineEnd);
+    std::memcpy(text, kFlagsLineEnd, sizeof kFlagsLineEnd - 1);
+    text[kFlagDigit[0]] = flags.CF ? '1' : '0';
+    text[kFlagDigit[1]] = flags.OF ? '1' : '0';
+    text[kFlagDigit[2]] = flags.ZF ? '1' : '0';
+    text[kFlagDigit[3]] = flags.SF ? '1' : '0';
+    out.Commit(sizeof kFlagsLineEnd - 1);
 }
 
 // Value texts start in this column of the text block, after the widest label, "+ Integer".
@@ -100,13 +115,8 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     PutJsonString(out, views::FractionValue(bits));
     out.Put(", \"addend\": ");
     PutQuotedInt64(out, addend);
-    out.Put(", \"flags\": {");
-    const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
-    PutFlag(out, "CF", flags.CF, false);
-    PutFlag(out, "OF", flags.OF, false);
-    PutFlag(out, "ZF", flags.ZF, false);
-    PutFlag(out, "SF", flags.SF, true);
-    out.Put("}\n");
+    out.Put(", \"flags\": ");
+    PutFlags(out, value, addend);
 }
 
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message) {
