@@ -131,20 +131,29 @@ RealSet MakeEverydayReals(std::mt19937_64 &rng) {
 
         const std::string digits = DecimalDigits(m);
         std::string text = negative ? "-" : "";
+        // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "-" + string.
         if (eNotation) {
             text += digits[0];
-            if (n > 1)
-                text += "." + digits.substr(1);
+            if (n > 1) {
+                text += '.';
+                text.append(digits, 1);
+            }
             text += 'e';
-            text += p < 0 ? "-" + DecimalDigits(static_cast<std::uint64_t>(-p))
-                          : DecimalDigits(static_cast<std::uint64_t>(p));
+            if (p < 0)
+                text += '-';
+            text += DecimalDigits(static_cast<std::uint64_t>(p < 0 ? -p : p));
         } else if (p >= n - 1) {
-            text += digits + std::string(static_cast<std::size_t>(p - n + 1), '0');
+            text += digits;
+            text.append(static_cast<std::size_t>(p - n + 1), '0');
         } else if (p >= 0) {
             const auto cut = static_cast<std::size_t>(p + 1);
-            text += digits.substr(0, cut) + "." + digits.substr(cut);
+            text.append(digits, 0, cut);
+            text += '.';
+            text.append(digits, cut);
         } else {
-            text += "0." + std::string(static_cast<std::size_t>(-p - 1), '0') + digits;
+            text += "0.";
+            text.append(static_cast<std::size_t>(-p - 1), '0');
+            text += digits;
         }
         set.texts.Add(text);
     }
@@ -167,7 +176,9 @@ IntSets MakeInts(std::mt19937_64 &rng) {
             negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         set.values.push_back(value);
         set.decimalValues.push_back(value);
-        set.decimal.Add((negative ? "-" : "") + DecimalDigits(magnitude));
+        std::string decimal = negative ? "-" : "";
+        decimal += DecimalDigits(magnitude);
+        set.decimal.Add(decimal);
 
         // "$" and 1 to 16 hex digits in equal shares, upper or lower case.
         const int digits = 1 + static_cast<int>(rng() % 16);
