@@ -111,37 +111,63 @@ inline bool EightHexDigits(const char *p, std::uint64_t &value) {
     return true;
 }
 
-// Decimal digits from a significant one (not a leading zero) to the end of the text.
-// 19 digits always fit in 64 bits (10^19 - 1 < 2^64) and a twentieth is over every
-// decimal limit, so no step checks for overflow and the limit is checked once at the end.
-// Long texts take their first sixteen digits eight at a time.
-inline bool ReadDecimal(const char *p, const char *end, std::uint64_t limit, std::uint64_t &out) {
-    const char *const stop = end - p > 19 ? p + 19 : end;
-    std::uint64_t m = 0;
-    std::uint64_t high, low;
-    if (stop - p >= 16 && EightDigits(p, high) && EightDigits(p + 8, low)) {
-        m = high * 100000000 + low;
-        p += 16;
-    }
+// The integer of magnitude m: m's pattern, or after "-" its negation modulo 2^64, read as
+// two's complement.
+inline std::int64_t Signed(std::uint64_t m, bool negative) {
+    return static_cast<std::int64_t>(negative ? 0 - m : m);
+}
+
+// The reader's steps below return the integer read, or the caller's fallback for a
+// refused text. Passing the fallback down, rather than a flag with the value, keeps the
+// result in one register and lets every step end in a tail call.
+
+// Decimal digits from p to stop appended to m, after which the text must end and m be
+// within the limit: 2^63 - 1, or 2^63 after "-". Whatever stops the loop short of the end
+// refuses the text: a byte that is no digit, or a twentieth significant digit.
+[[gnu::always_inline]] inline std::int64_t FinishDecimal(const char *p, const char *stop,
+                                                         const char *end, std::uint64_t m,
+                                                         bool negative, std::int64_t fallback) {
     for (; p != stop; ++p) {
         const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
         if (d > 9)
             break;
         m = m * 10 + d;
     }
-    // Whatever stopped the loop short of the end refuses the text: a byte that is no
-    // digit, or a twentieth significant digit.
-    if (!AtEnd(p, end) || m > limit)
-        return false;
-    out = m;
-    return true;
+    if (!AtEnd(p, end) || m > kInt64Max + negative)
+        return fallback;
+    return Signed(m, negative);
+}
+
+// Nineteen digits or more, the length of most 64-bit values: the first sixteen eight at a
+// time. Out of line, so that short texts do not pay for its registers. Shorter texts do
+// not come here, as a length-dependent branch would cost texts of mixed lengths more than
+// it saves.
+[[gnu::noinline]] std::int64_t ReadLongDecimal(const char *p, const char *stop, const char *end,
+                                               bool negative, std::int64_t fallback) {
+    std::uint64_t high, low;
+    if (!EightDigits(p, high) || !EightDigits(p + 8, low))
+        return FinishDecimal(p, stop, end, 0, negative, fallback);
+    return FinishDecimal(p + 16, stop, end, high * 100000000 + low, negative, fallback);
+}
+
+// Decimal digits from a significant one (not a leading zero) to the end of the text.
+// 19 digits always fit in 64 bits (10^19 - 1 < 2^64) and a twentieth is over every
+// decimal limit, so no step checks for overflow and the limit is checked once at the end.
+[[gnu::always_inline]] inline std::int64_t ReadDecimal(const char *p, const char *end,
+                                                       bool negative, std::int64_t fallback) {
+    const char *const stop = end - p > 19 ? p + 19 : end;
+    if (stop - p == 19)
+        return ReadLongDecimal(p, stop, end, negative, fallback);
+    return FinishDecimal(p, stop, end, 0, negative, fallback);
 }
 
 // Digits of Bits bits each (hex 4, octal 3, binary 1) from just after the prefix to the
 // end of the text; there must be at least one. Any magnitude up to 2^64 - 1 is taken.
 // 64 / Bits significant digits always fit; octal takes a twenty-second one when the first
 // 21 leave its top three bits free.
-template <int Bits> inline bool ReadPowerOfTwo(const char *p, const char *end, std::uint64_t &out) {
+template <int Bits>
+inline std::int64_t ReadPowerOfTwo(const char *p, const char *end, bool negative,
+                                   std::int64_t fallback) {
     constexpr unsigned kBase = 1u << Bits;
     constexpr std::ptrdiff_t kFitting = 64 / Bits;
     const char *const first = p;
@@ -167,76 +193,81 @@ template <int Bits> inline bool ReadPowerOfTwo(const char *p, const char *end, s
             const unsigned d = kDigitValue[static_cast<unsigned char>(*p)];
             if (d < kBase) {
                 if (m >> (64 - Bits) != 0)
-                    return false;
+                    return fallback;
                 m = (m << Bits) | d;
                 ++p;
             }
         }
     }
     if (!AtEnd(p, end) || p == first)
-        return false;
-    out = m;
-    return true;
+        return fallback;
+    return Signed(m, negative);
 }
 
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The whole reader; false for a refused text. Inlined into both public forms so the
-// result stays in registers.
-[[gnu::always_inline]] inline bool Read(std::string_view text, std::int64_t &value) {
+// What follows the sign when it does not begin with a significant decimal digit: leading
+// zeros or a base prefix. Out of line so the usual path stays small.
+[[gnu::noinline]] std::int64_t ReadOtherForms(const char *p, const char *end, bool negative,
+                                              std::int64_t fallback) {
+    switch (*p) {
+    case '0':
+        // "0x" is a prefix even with no digit after it, so "0x" alone is refused.
+        if (end - p >= 2 && (p[1] == 'x' || p[1] == 'X'))
+            return ReadPowerOfTwo<4>(p + 2, end, negative, fallback);
+        return ReadDecimal(SkipZeros(p, end), end, negative, fallback);
+    case '$':
+    case 'x':
+    case 'X':
+        return ReadPowerOfTwo<4>(p + 1, end, negative, fallback);
+    case '&':
+        return ReadPowerOfTwo<3>(p + 1, end, negative, fallback);
+    case '%':
+        return ReadPowerOfTwo<1>(p + 1, end, negative, fallback);
+    default:
+        return fallback; // no digit, no prefix: a NUL, a blank or a second sign included
+    }
+}
+
+} // namespace
+
+std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
     if (text.size() > kReadLimit)
-        return false;
+        return fallback;
     const char *p = text.data();
     const char *const end = p + text.size();
+    // A text that begins with a significant digit has no blank, sign or prefix: the usual
+    // text, read at once.
+    if (p != end && static_cast<unsigned char>(*p) - unsigned{'1'} < 9)
+        return ReadDecimal(p, end, false, fallback);
 
     while (p != end && IsBlank(*p))
         ++p;
     if (p == end)
-        return false;
+        return fallback;
     const bool negative = *p == '-';
     p += negative || *p == '+';
     if (p == end)
-        return false;
+        return fallback;
 
-    // 2^63 itself is allowed after "-", where it stands for the smallest integer.
-    const std::uint64_t decimal_limit = kInt64Max + negative;
-    std::uint64_t m = 0;
-    bool ok = false;
-    // A significant decimal digit first is the usual text; test it before the prefixes.
-    if (static_cast<unsigned char>(*p) - unsigned{'1'} < 9) {
-        ok = ReadDecimal(p, end, decimal_limit, m);
-    } else {
-        switch (*p) {
-        case '0':
-            // "0x" is a prefix even with no digit after it, so "0x" alone is refused.
-            if (end - p >= 2 && (p[1] == 'x' || p[1] == 'X'))
-                ok = ReadPowerOfTwo<4>(p + 2, end, m);
-            else
-                ok = ReadDecimal(SkipZeros(p, end), end, decimal_limit, m);
-            break;
-        case '$':
-        case 'x':
-        case 'X':
-            ok = ReadPowerOfTwo<4>(p + 1, end, m);
-            break;
-        case '&':
-            ok = ReadPowerOfTwo<3>(p + 1, end, m);
-            break;
-        case '%':
-            ok = ReadPowerOfTwo<1>(p + 1, end, m);
-            break;
-        default:
-            return false; // no digit, no prefix: a NUL, a blank or a second sign included
-        }
-    }
-    if (!ok)
-        return false;
-    // Negation modulo 2^64, and the pattern read as two's complement.
-    value = static_cast<std::int64_t>(negative ? 0 - m : m);
-    return true;
+    if (static_cast<unsigned char>(*p) - unsigned{'1'} < 9)
+        return ReadDecimal(p, end, negative, fallback);
+    return ReadOtherForms(p, end, negative, fallback);
 }
+
+std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept {
+    // Only a refused text gives back a fallback other than its own value, so a second
+    // reading with another fallback settles the one ambiguous result.
+    constexpr std::int64_t kFirst = INT64_MIN, kSecond = 0;
+    const std::int64_t value = ReadInt64(text, kFirst);
+    if (value != kFirst || ReadInt64(text, kSecond) == kFirst)
+        return value;
+    return std::nullopt;
+}
+
+namespace {
 
 // Number of decimal digits of m, 1 for 0. 1233 / 4096 is log10(2) closely enough that
 // t = floor(bits * log10 2) for every bit count up to 64, and m lies in [10^(t-1), 10^(t+1)).
@@ -262,18 +293,6 @@ inline void WriteDigitsBackwards(std::uint64_t m, char *end) {
 }
 
 } // namespace
-
-std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept {
-    std::int64_t value;
-    if (Read(text, value))
-        return value;
-    return std::nullopt;
-}
-
-std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
-    std::int64_t value;
-    return Read(text, value) ? value : fallback;
-}
 
 std::size_t Int64Text(std::int64_t value, char *out) noexcept {
     // The magnitude as unsigned: 2^63 for the smallest value, which no int64 holds.
