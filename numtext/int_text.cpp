@@ -138,8 +138,8 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
     return Signed(m, negative);
 }
 
-// Nineteen digits or more, the length of most 64-bit values: the first sixteen eight at a
-// time. Out of line, so that short texts do not pay for its registers. Shorter texts do
+// A text of nineteen digits or more, the length of most 64-bit values: the first sixteen
+// eight at a time. Out of line, so that short texts do not pay for its registers. Shorter texts do
 // not come here, as a length-dependent branch would cost texts of mixed lengths more than
 // it saves.
 [[gnu::noinline]] std::int64_t ReadLongDecimal(const char *p, const char *stop, const char *end,
@@ -231,6 +231,29 @@ inline bool IsBlank(char c) {
     }
 }
 
+// Number of decimal digits of m, 1 for 0. 1233 / 4096 is log10(2) closely enough that
+// t = floor(bits * log10 2) for every bit count up to 64, and m lies in [10^(t-1), 10^(t+1)).
+inline std::size_t DecimalLength(std::uint64_t m) {
+    const int bits = std::bit_width(m | 1);
+    const std::size_t t = static_cast<std::size_t>(bits * 1233) >> 12;
+    return t + ((m | 1) >= kPowersOfTen[t]);
+}
+
+// Writes m's digits so that the last one lands at end[-1].
+inline void WriteDigitsBackwards(std::uint64_t m, char *end) {
+    while (m >= 100) {
+        const auto pair = static_cast<unsigned>(m % 100);
+        m /= 100;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[2 * pair], 2);
+    }
+    if (m >= 10) {
+        std::memcpy(end - 2, &kDigitPairs[2 * m], 2);
+    } else {
+        end[-1] = static_cast<char>('0' + m);
+    }
+}
+
 } // namespace
 
 std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
@@ -266,33 +289,6 @@ std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept {
         return value;
     return std::nullopt;
 }
-
-namespace {
-
-// Number of decimal digits of m, 1 for 0. 1233 / 4096 is log10(2) closely enough that
-// t = floor(bits * log10 2) for every bit count up to 64, and m lies in [10^(t-1), 10^(t+1)).
-inline std::size_t DecimalLength(std::uint64_t m) {
-    const int bits = std::bit_width(m | 1);
-    const std::size_t t = static_cast<std::size_t>(bits * 1233) >> 12;
-    return t + ((m | 1) >= kPowersOfTen[t]);
-}
-
-// Writes m's digits so that the last one lands at end[-1].
-inline void WriteDigitsBackwards(std::uint64_t m, char *end) {
-    while (m >= 100) {
-        const auto pair = static_cast<unsigned>(m % 100);
-        m /= 100;
-        end -= 2;
-        std::memcpy(end, &kDigitPairs[2 * pair], 2);
-    }
-    if (m >= 10) {
-        std::memcpy(end - 2, &kDigitPairs[2 * m], 2);
-    } else {
-        end[-1] = static_cast<char>('0' + m);
-    }
-}
-
-} // namespace
 
 std::size_t Int64Text(std::int64_t value, char *out) noexcept {
     // The magnitude as unsigned: 2^63 for the smallest value, which no int64 holds.
