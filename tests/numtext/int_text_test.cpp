@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -230,6 +231,63 @@ TEST(ReadInt64, HexDigitsEndedOrBrokenAtEveryPlace) {
                 }
             }
         }
+    }
+}
+
+// The reading rules taken literally, one digit at a time with an exact limit check.
+std::optional<std::int64_t> LiteralRead(std::string text) {
+    if (text.size() > 255)
+        return kRefused;
+    text = text.substr(0, text.find('\0'));
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos)
+        return kRefused;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+')
+        ++i;
+    std::uint64_t base = 10;
+    if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
+        base = 16;
+        i += 2;
+    } else if (i < text.size() && std::string_view("$xX&%").find(text[i]) != std::string::npos) {
+        base = text[i] == '&' ? 8 : text[i] == '%' ? 2 : 16;
+        ++i;
+    }
+    if (i == text.size())
+        return kRefused;
+    const std::uint64_t limit = base != 10 ? UINT64_MAX : negative ? 1ull << 63 : (1ull << 63) - 1;
+    std::uint64_t m = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        const std::uint64_t d = c >= '0' && c <= '9'   ? c - '0'
+                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                       : 99;
+        if (d >= base || m > (limit - d) / base)
+            return kRefused;
+        m = m * base + d;
+    }
+    return static_cast<std::int64_t>(negative ? 0 - m : m);
+}
+
+// Random texts over the bytes that matter to the rules, against the literal reading.
+TEST(ReadInt64, RandomTextsReadAsTheRulesSay) {
+    std::mt19937_64 rng(4242);
+    const std::string alphabet = " \t+-$xX&%0011789aAfFgG.\0"s;
+    const std::string digits = "0123456789abcdef";
+    for (int n = 0; n < 300000; ++n) {
+        std::string text;
+        const int length = static_cast<int>(rng() % 12);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        // A run of digits, often long enough to reach the limits of every base.
+        const int run = static_cast<int>(rng() % 68);
+        const int radix = static_cast<int>(rng() % 3 == 0 ? 16 : rng() % 3 == 0 ? 2 : 10);
+        for (int i = 0; i < run; ++i)
+            text += digits[rng() % radix];
+        if (rng() % 4 == 0)
+            text += alphabet[rng() % alphabet.size()];
+        ASSERT_EQ(ReadInt64(text), LiteralRead(text)) << '"' << text << '"';
     }
 }
 
