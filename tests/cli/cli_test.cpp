@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -598,13 +599,15 @@ TEST(Hostile, TenMegabyteLineIsRefusedAndTheRunGoesOn) {
 }
 
 TEST(Hostile, LongLinesKeepTheirExactLength) {
-    // Lengths around the sizes a reader may use for its blocks, with CRLF endings that may
-    // be split between two reads.
+    // Lengths around the sizes a reader may use for its blocks, with LF and CRLF endings
+    // that may be split between two reads.
     std::vector<std::string> texts;
     std::string input;
-    for (const std::size_t length : {65534u, 65535u, 65536u, 1u, 131071u, 131072u, 262143u}) {
-        texts.push_back(std::string(length, 'x'));
-        input += texts.back() + "\r\n";
+    for (const char *ending : {"\n", "\r\n"}) {
+        for (const std::size_t length : {65534u, 65535u, 65536u, 1u, 131071u, 131072u, 262143u}) {
+            texts.push_back(std::string(length, 'x'));
+            input += texts.back() + ending;
+        }
     }
     const Result run = RunCli({"--format", "json"}, {.input = input});
     EXPECT_TRUE(Inputs(JsonLines(run.out)) == texts);
@@ -619,6 +622,46 @@ TEST(Hostile, BrokenStreamsEndTheRunWithStatusTwo) {
     EXPECT_EQ(directory.status, 2);
     EXPECT_TRUE(directory.err.starts_with("quadra-cli: cannot read standard input: "))
         << directory.err;
+}
+
+TEST(Terminal, EachResultIsShownBeforeTheNextInputIsRead) {
+    // Standard output a terminal, standard input a pipe kept open: the block for the first
+    // line must arrive while the program still waits for the second.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string device = ptsname(terminal);
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, device.c_str(), O_WRONLY | O_NOCTTY, 0);
+    char *argv[] = {const_cast<char *>(QUADRA_CLI), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QUADRA_CLI, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+
+    ASSERT_EQ(write(input[1], "1\n", 2), 2);
+    std::string shown;
+    pollfd ready{terminal, POLLIN, 0};
+    while (shown.find("CF =") == std::string::npos && poll(&ready, 1, 10000) == 1) {
+        char chunk[4096];
+        const ssize_t got = read(terminal, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        shown.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(input[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    EXPECT_NE(shown.find("Integer    1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("CF ="), std::string::npos) << shown;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
