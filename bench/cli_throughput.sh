@@ -64,7 +64,7 @@ fi
 # work shares the cores.
 echo "quadra-cli --format json, 1,000,000 integer lines ($(wc -c <"$work/1m.txt") bytes) to /dev/null"
 TIMEFORMAT='%R %U %S'
-for run in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     { time "$cli" --format json <"$work/1m.txt" >/dev/null; } 2>>"$work/times"
 done
 awk '{
