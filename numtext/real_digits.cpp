@@ -51,24 +51,14 @@ inline Product128 MulFull(std::uint64_t a, std::uint64_t b) noexcept {
 #endif
 }
 
-// Number of decimal digits of v >= 1. With L the bit length of v, v has either
-// t = floor(L * 1233 / 4096) digits or one more (1233 / 4096 is just above log10 2, and the
-// estimate is exact enough for every L up to 64), and it has t + 1 when v >= 10^t.
-inline int DecimalLength(std::uint64_t v) noexcept {
-    const int bit_length = 64 - std::countl_zero(v);
-    const int t = (bit_length * 1233) >> 12;
-    return t + (v >= kPow10[t] ? 1 : 0);
-}
-
-// The eight decimal digits of v < 10^8 as byte values, most significant first. The digits
-// are split in lanes of one 64-bit word: two 4-digit halves in 32-bit lanes, then 2-digit
-// pairs in 16-bit lanes, then single digits in 8-bit lanes. Each lane is divided by a
-// multiply and shift that is exact in its range (x * 5243 >> 19 = x / 100 for x < 43699,
-// x * 103 >> 10 = x / 10 for x < 179) and whose product never leaves the lane; the mask
-// drops what the shift brings in from the lane above. The leading part of each split goes
-// into the lower lane, so that the bytes fall into memory in reading order.
-inline std::uint64_t EightDigitBytes(std::uint32_t v) noexcept {
-    const std::uint64_t halves = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+// The digits of two numbers below 10^4, one in each 32-bit half of a word, as eight byte
+// values in reading order: the low half's four digits, then the high half's. The lanes are
+// halved twice, into 2-digit pairs in 16-bit lanes and then single digits in 8-bit lanes.
+// Each lane is divided by a multiply and shift that is exact in its range
+// (x * 5243 >> 19 = x / 100 for x < 43699, x * 103 >> 10 = x / 10 for x < 179) and whose
+// product stays inside the lane; the mask drops what the shift brings down from the lane
+// above. Quotients go into the lower lane, so that the bytes fall into memory in order.
+inline std::uint64_t DigitBytes(std::uint64_t halves) noexcept {
     const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007F;
     const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
     const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
@@ -87,11 +77,15 @@ inline void StoreDigitBytes(std::uint64_t bytes, std::uint8_t *out) noexcept {
 } // namespace
 
 DecimalDigits RealDigits(std::uint64_t bits) noexcept {
-    DecimalDigits result{};
+    // One result object for every return, so that it is built in place.
+    DecimalDigits result;
     const std::uint32_t E = Binary64::Exponent(bits);
     const std::uint64_t F = Binary64::Fraction(bits);
-    if (E == 0 && F == 0)
-        return result; // fifteen zeros, k = 0
+    if (E == 0 && F == 0) {
+        result.digits.fill(0);
+        result.k = 0;
+        return result;
+    }
 
     // The magnitude exactly as f * 2^e with bit 63 of f set.
     std::uint64_t f;
@@ -118,56 +112,75 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     if (e < kUnscaledMinE || e > kUnscaledMaxE) {
         const double product =
             static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
-        int k0 = static_cast<int>(product);
-        if (product > 0 && product != static_cast<double>(k0))
-            ++k0;
-        const CachedPowerEntry power = CachedPower(k0);
-        c = MulHighRounded(f, power.power.f);
-        ce = e + power.power.e + 64;
-        K = power.K;
+        const int truncated = static_cast<int>(product);
+        // Both tests are made and combined without a branch: the sign of the product is
+        // as good as random.
+        const int k0 = truncated + static_cast<int>((product > 0) & (product != truncated));
+        // The grid entry CachedPower(k0) picks, 10^K for the smallest K = -450 + 18 i not
+        // below k0, read straight from the grid: k0 lies from -323 to 324 here, well inside.
+        const unsigned index =
+            static_cast<unsigned>(k0 - kCachedPowerFirstK + kCachedPowerStep - 1) /
+            kCachedPowerStep;
+        const ExtFloat power = kCachedPowers[index];
+        // floor((f * P.f + 2^63) / 2^64): the upper half, rounded up from one half.
+        const Product128 scaled = MulFull(f, power.f);
+        c = scaled.hi + (scaled.lo >> 63);
+        ce = e + power.e + 64;
+        K = kCachedPowerFirstK + kCachedPowerStep * static_cast<int>(index);
     }
 
-    // The first 18 digits of Q's decimal expansion as the integer D = floor(Q * 10^(18 - j)),
-    // 10^17 <= D < 10^18, with j the number of digits of the integer part I, and whether
-    // anything nonzero lies beyond them. Shorter expansions end in implied zeros, which
-    // round exactly like the missing digits.
+    // The integer part I = floor(Q) has bit length L = 63 or 64 (the bit length of c) minus
+    // the shift, and t = floor(L * 1233 / 4096) or t + 1 decimal digits: 1233 / 4096 is just
+    // above log10 2, close enough for every L from 3 to 64.
     const int shift = -ce; // 0 .. 61
-    const std::uint64_t fraction_mask = (std::uint64_t{1} << shift) - 1;
-    const std::uint64_t integer_part = c >> shift;
-    int j = DecimalLength(integer_part);
+    const int bit_length = 63 + static_cast<int>(c >> 63) - shift;
+    const int t = (bit_length * 1233) >> 12;
+    // D = floor(Q * 10^(18 - t)) holds the first 18 digits of Q when I has t digits and the
+    // first 19 when it has t + 1; an expansion that ends earlier is continued with zeros,
+    // which round like no digits at all.
     std::uint64_t D;
-    bool sticky;
-    if (j <= 18) {
-        // I < 10^18 < 2^63 <= c forces shift >= 1, and D < 2^64 keeps the high half below
-        // 2^shift.
-        const Product128 scaled = MulFull(c, kPow10[18 - j]);
+    if (t <= 18) {
+        // L <= 63 forces shift >= 1 (c < 2^63 only after scaling, where ce <= -1), and
+        // D < 10^19 < 2^64 keeps the high half of the product below 2^shift.
+        const Product128 scaled = MulFull(c, kPow10[18 - t]);
         D = (scaled.hi << (64 - shift)) | (scaled.lo >> shift);
-        sticky = (scaled.lo & fraction_mask) != 0;
     } else {
-        const std::uint64_t divisor = kPow10[j - 18];
-        D = integer_part / divisor;
-        sticky = (integer_part % divisor) != 0 || (c & fraction_mask) != 0;
+        D = c / 10; // Q = c, an integer of 19 or 20 digits
     }
+    const bool one_more_digit = D >= kPow10[18];
+    int j = t + (one_more_digit ? 1 : 0); // digits of I
+    // D19 = the first 19 digits, the last of them 0 when only 18 were taken.
+    const std::uint64_t D19 = one_more_digit ? D : D * 10;
 
-    // First rounding, to 17 digits with ties to even on the 18th digit and the rest.
-    std::uint64_t D17 = D / 10;
-    const std::uint64_t digit18 = D - D17 * 10;
-    if (digit18 > 5 || (digit18 == 5 && (sticky || (D17 & 1) != 0)))
-        ++D17;
-    // Second rounding, to 15 digits on the 16th digit alone: it is 5 or more exactly when the
-    // last two digits are 50 or more. A carry out of the first rounding (D17 = 10^17) leaves
-    // nothing for the second one and comes out here as the same 10^15.
-    std::uint64_t D15 = (D17 + 50) / 100;
-    if (D15 == kPow10[15]) {
-        D15 = kPow10[14];
+    // Rounding to 17 digits with ties to even and then to 15 by the 16th digit alone rounds
+    // the fifteen digits up exactly when the 16th to 18th digits read 495 or more:
+    // - from 500, the 16th digit is 5 or more, and the first rounding cannot lower it (a
+    //   carry out of it has already raised the fifteen digits);
+    // - from 490 to 494, the 18th digit cuts, leaving a 4 in the 16th place;
+    // - from 495 to 499, the 17th digit is a 9, odd, so the 18th digit rounds it up even on
+    //   a tie, and the carry makes the 16th digit a 5;
+    // - below 490, a rounded-up 17th digit never reaches the 16th, which stays below 5.
+    // The digits beyond the 18th never matter, and the fifteen digits are
+    // floor((D19 + 5050) / 10000).
+    const std::uint64_t X = D19 + 5050; // D15 = floor(X / 10^4)
+
+    // The fifteen digits in groups of 3, 4, 4 and 4, each cut from X directly so that the
+    // four divisions run side by side.
+    std::uint64_t groups01, groups23;
+    if (X < kPow10[19]) {
+        const std::uint64_t to3 = X / kPow10[16], to7 = X / kPow10[12];
+        const std::uint64_t to11 = X / kPow10[8], to15 = X / kPow10[4];
+        groups01 = to3 | ((to7 - to3 * 10000) << 32);
+        groups23 = (to11 - to7 * 10000) | ((to15 - to11 * 10000) << 32);
+    } else { // D15 = 10^15: the rounding carried past the first digit
+        groups01 = 100;
+        groups23 = 0;
         ++j;
     }
-
-    // D15 = high * 10^8 + low with high below 10^7, so the first of its eight bytes is 0.
-    std::uint8_t bytes[16];
-    StoreDigitBytes(EightDigitBytes(static_cast<std::uint32_t>(D15 / kPow10[8])), bytes);
-    StoreDigitBytes(EightDigitBytes(static_cast<std::uint32_t>(D15 % kPow10[8])), bytes + 8);
-    std::memcpy(result.digits.data(), bytes + 1, 15);
+    // The first group's four bytes start with a 0, which the shift drops; the two words
+    // then overlap in one byte.
+    StoreDigitBytes(DigitBytes(groups01) >> 8, result.digits.data());
+    StoreDigitBytes(DigitBytes(groups23), result.digits.data() + 7);
     result.k = static_cast<std::int16_t>(j - 1 - K);
     return result;
 }
