@@ -2,6 +2,7 @@
 
 #include "binary64.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -16,11 +17,15 @@ constexpr int kKeptDigits = 19;
 // Longest text read once both ends are trimmed.
 constexpr std::size_t kMaxLength = 255;
 
-// M x 10^T is surely zero for T <= -1000 and surely infinite for T >= 1000 (M < 2^64).
-constexpr int kExponentLimit = 1000;
-
-// Exponent digits stop adding up once their value reaches this; any such T is clamped.
+// Exponent digits stop adding up once their value reaches this: T is then far beyond the
+// powers of ten, where every M gives zero or infinity.
 constexpr int kExponentDigitsStop = 100000;
+
+// The powers of ten that PowerOfTen gives: the grid from 10^-450 to 10^432, and below it down
+// to the grid's first entry times the smallest SmallPower entry, 10^-450 x 10^-17.
+constexpr int kHighestPower = kCachedPowerFirstK + kCachedPowerStep * (kCachedPowerCount - 1);
+constexpr int kLowestPower = kCachedPowerFirstK - (kSmallPowerCount - 1);
+constexpr int kPowerCount = kHighestPower - kLowestPower + 1;
 
 // A normalised ExtFloat holds 64 significant bits; binary64 keeps 53 of them.
 constexpr int kSignificandBits = Binary64::kFractionBits + 1;
@@ -36,13 +41,18 @@ constexpr bool IsDigit(unsigned c) {
     return c - '0' < 10;
 }
 
-// Bytes that a text the scan accepts can hold.
+// Bytes that a text the scan accepts can hold, as a bit set over the codes 0 to 127.
+constexpr std::string_view kScannedBytes = "+-.0123456789AaEeFfIiNn";
+constexpr std::array<std::uint64_t, 2> kScannedSet = [] {
+    std::array<std::uint64_t, 2> set{};
+    for (const char c : kScannedBytes)
+        set[c >> 6] |= std::uint64_t{1} << (c & 63);
+    return set;
+}();
+
 constexpr bool CanBeScanned(char ch) {
     const unsigned c = static_cast<unsigned char>(ch);
-    if (IsDigit(c) || c == '+' || c == '-' || c == '.')
-        return true;
-    const unsigned lower = c | 0x20;
-    return lower == 'e' || lower == 'i' || lower == 'n' || lower == 'f' || lower == 'a';
+    return c < 128 && ((kScannedSet[c >> 6] >> (c & 63)) & 1) != 0;
 }
 
 // Eight ASCII digits in one little-endian word, first digit in the low byte. A byte is a
@@ -60,6 +70,77 @@ constexpr std::uint64_t EightDigitsValue(std::uint64_t w) {
     w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;
     w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFF;
     return (w & 0xFFFF) * 10000 + (w >> 32);
+}
+
+// 10^T for T from kLowestPower to kHighestPower as PowerOfTen defines it: the grid entry 10^K
+// at or just above T times SmallPower's 10^-(K - T), rounded as ExtMul rounds. These products
+// are not always the nearest ExtFloat to 10^T, so the table stores them as they come out,
+// and reading costs one lookup and one product instead of two products.
+constexpr ExtFloat kPowers[kPowerCount] = {
+#include "real_read_powers.inc"
+};
+
+// ExtMul's rounded product of two normalised values, in line because it sits on every read's
+// critical path: the upper half of the 128-bit product with halves rounded up, then one
+// doubling when bit 63 came out clear.
+[[gnu::always_inline]] inline ExtFloat Product(ExtFloat a, ExtFloat b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using u128 = unsigned __int128;
+    std::uint64_t f = static_cast<std::uint64_t>(
+        (static_cast<u128>(a.f) * b.f + (static_cast<u128>(1) << 63)) >> 64);
+    const int clear = static_cast<int>(~f >> 63);
+    f <<= clear;
+    return {f, static_cast<std::int16_t>(a.e + b.e + 64 - clear)};
+#else
+    return ExtMul(a, b);
+#endif
+}
+
+// M x 10^T as binary64 bits (DecimalToBinary64), in line in both scans.
+[[gnu::always_inline]] inline std::uint64_t ToBinary64(bool negative, std::uint64_t M, int T) {
+    const std::uint64_t zero = negative ? Binary64::kSignMask : 0;
+    const std::uint64_t infinity = zero | Binary64::kPositiveInfinity;
+    // Past the powers of ten PowerOfTen marks underflow and overflow; the ends -1000 and 1000
+    // (where the scan clamps T) lie out there too.
+    if (M == 0 || T < kLowestPower)
+        return zero;
+    if (T > kHighestPower)
+        return infinity;
+
+    // M exactly as a normalised ExtFloat, then times the power of ten unless that is 1.
+    const int z = std::countl_zero(M);
+    ExtFloat v{M << z, static_cast<std::int16_t>(-z)};
+    if (T != 0)
+        v = Product(v, kPowers[T - kLowestPower]);
+
+    // Round the 64-bit significand to 53 bits, half to even; a carry to 2^53 moves the exponent.
+    std::uint64_t q = v.f >> kDroppedBits;
+    const std::uint64_t dropped = v.f & ((std::uint64_t{1} << kDroppedBits) - 1);
+    int e = v.e;
+    // Data-dependent, so without a branch: up above half, and at half when q is odd.
+    q += (dropped > kDroppedHalf) | ((dropped == kDroppedHalf) & q);
+    if (q == kHiddenBit << 1) {
+        q = kHiddenBit;
+        ++e;
+    }
+
+    const int E = e + kExponentFieldOffset;
+    if (E >= static_cast<int>(Binary64::kExponentMax))
+        return infinity;
+    if (E < -Binary64::kFractionBits)
+        return zero;
+    if (E >= 1)
+        return zero | static_cast<std::uint64_t>(E) << Binary64::kFractionBits | (q - kHiddenBit);
+
+    // Subnormal: q x 2^(E - 1075) holds q / 2^(1 - E) units of 2^-1074, rounded once more, half
+    // to even. A carry up to 2^52 lands in the exponent field as the smallest normal number.
+    const int h = 1 - E;
+    std::uint64_t units = q >> h;
+    const std::uint64_t rest = q & ((std::uint64_t{1} << h) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (h - 1);
+    if (rest > half || (rest == half && (units & 1) != 0))
+        ++units;
+    return zero | units;
 }
 
 // The byte at a position of the text the scan reads. When the decimal mark is not ".", its
@@ -82,7 +163,8 @@ const char *Limit(const char *p, const char *end, int digits) {
 // Appends the digits from p up to stop (or the first non-digit) to M; the caller keeps M
 // below 20 digits. Without a mark to watch for, eight digits are taken at a time.
 template <bool kMarked>
-const char *ReadDigits(const char *p, const char *stop, std::uint64_t &M, Bytes<kMarked> at) {
+[[gnu::always_inline]] inline const char *ReadDigits(const char *p, const char *stop,
+                                                     std::uint64_t &M, Bytes<kMarked> at) {
     if constexpr (!kMarked && std::endian::native == std::endian::little) {
         while (stop - p >= 8) {
             std::uint64_t w;
@@ -207,18 +289,67 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
             N = -N;
     }
 
-    int T = X + N;
-    if (T > kExponentLimit)
-        T = kExponentLimit;
-    else if (T < -kExponentLimit)
-        T = -kExponentLimit;
-    return DecimalToBinary64(negative, M, T);
+    // T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or infinity far sooner.
+    return ToBinary64(negative, M, X + N);
+}
+
+// The usual texts in one pass: a sign, at most 19 digits around an optional ".", an optional
+// exponent. With no more than 19 digits, leading zeros included, every digit is kept, so M is
+// the digits read as one integer and X minus the number of fraction digits, as the digit rule
+// makes them. Anything else (a word, more digits, a byte to trim or refuse) is left to the
+// full scan: nullopt here is no refusal.
+[[gnu::always_inline]] inline std::optional<std::uint64_t> ScanUsual(const char *p,
+                                                                     const char *const end) {
+    const Bytes<false> at{nullptr};
+    if (p == end)
+        return std::nullopt;
+    const bool negative = *p == '-';
+    if ((negative || *p == '+') && ++p == end)
+        return std::nullopt;
+
+    // Past 19 digits M wraps, harmlessly: such texts are handed on. Integer parts are mostly
+    // short, so only the fraction is read eight digits at a time.
+    std::uint64_t M = 0;
+    const char *const integerStart = p;
+    for (; p != end && IsDigit(at(p)); ++p)
+        M = 10 * M + (at(p) - '0');
+    int digits = static_cast<int>(p - integerStart);
+    int fractionDigits = 0;
+    if (p != end && *p == '.') {
+        const char *const fractionStart = ++p;
+        p = ReadDigits(p, end, M, at);
+        fractionDigits = static_cast<int>(p - fractionStart);
+        digits += fractionDigits;
+    }
+    if (digits > kKeptDigits)
+        return std::nullopt;
+
+    int N = 0;
+    if (p != end) {
+        if ((*p | 0x20) != 'e' || ++p == end)
+            return std::nullopt;
+        const bool negativeExponent = *p == '-';
+        if (negativeExponent || *p == '+')
+            ++p;
+        for (; p != end; ++p) {
+            const unsigned d = at(p) - '0';
+            if (d > 9)
+                return std::nullopt;
+            if (N < kExponentDigitsStop)
+                N = 10 * N + static_cast<int>(d);
+        }
+        if (negativeExponent)
+            N = -N;
+    }
+
+    return ToBinary64(negative, M, N - fractionDigits);
 }
 
 // The text as the format makes it: cut at the first NUL, refused for a group mark anywhere
 // (or a "." under another decimal mark), the first decimal mark standing for ".", both ends
 // trimmed of bytes up to 32, at most 255 bytes left. No copy: the scan reads through the mark.
-std::optional<std::uint64_t> ReadPrepared(std::string_view text, const NumberFormat &format) {
+[[gnu::noinline]] std::optional<std::uint64_t> ReadPrepared(std::string_view text,
+                                                            const NumberFormat &format) {
     const char decimalMark = format.DecimalMark;
     const char groupMark = format.GroupMark;
     text = text.substr(0, text.find('\0'));
@@ -246,92 +377,44 @@ std::optional<std::uint64_t> ReadPrepared(std::string_view text, const NumberFor
     return Scan(begin + first, begin + last, Bytes<true>{begin + markAt});
 }
 
-} // namespace
-
-std::optional<std::uint64_t> ReadReal(std::string_view text, const NumberFormat &format) noexcept {
+[[gnu::always_inline]] inline std::optional<std::uint64_t> Read(std::string_view text,
+                                                                const NumberFormat &format) {
     // Under a "." decimal mark and a group mark that no accepted text can hold, a text that the
-    // scan accepts as it stands holds no NUL, no group mark and no blank at either end, so the
-    // preparation would hand it over unchanged: one pass suffices. Anything else, refusals
-    // included, goes through the preparation.
+    // usual scan takes as it stands holds no NUL, no group mark and no blank at either end, so
+    // the preparation would hand it over unchanged: one pass suffices.
     const bool plainFormat = format.DecimalMark == '.' && (format.GroupMark == format.DecimalMark ||
                                                            !CanBeScanned(format.GroupMark));
     if (plainFormat && text.size() <= kMaxLength) {
         const char *const begin = text.data();
-        if (const auto bits = Scan(begin, begin + text.size(), Bytes<false>{nullptr}))
+        if (const auto bits = ScanUsual(begin, begin + text.size()))
             return bits;
     }
     return ReadPrepared(text, format);
 }
 
+} // namespace
+
+std::optional<std::uint64_t> ReadReal(std::string_view text, const NumberFormat &format) noexcept {
+    return Read(text, format);
+}
+
 std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                        const NumberFormat &format) noexcept {
-    return ReadReal(text, format).value_or(fallback);
+    return Read(text, format).value_or(fallback);
 }
 
 std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept {
-    const std::uint64_t zero = negative ? Binary64::kSignMask : 0;
-    const std::uint64_t infinity = zero | Binary64::kPositiveInfinity;
-    if (M == 0 || T <= -kExponentLimit)
-        return zero;
-    if (T >= kExponentLimit)
-        return infinity;
-
-    // M exactly as a normalised ExtFloat, then times the power of ten unless that is 1.
-    const int z = std::countl_zero(M);
-    ExtFloat v{M << z, static_cast<std::int16_t>(-z)};
-    if (T != 0) {
-        const PowerOfTenResult power = PowerOfTen(T);
-        if (power.kind == PowerOfTenResult::Kind::Overflow)
-            return infinity;
-        if (power.kind == PowerOfTenResult::Kind::Underflow)
-            return zero;
-        v = ExtMul(v, power.power);
-    }
-
-    // Round the 64-bit significand to 53 bits, half to even; a carry to 2^53 moves the exponent.
-    std::uint64_t q = v.f >> kDroppedBits;
-    const std::uint64_t dropped = v.f & ((std::uint64_t{1} << kDroppedBits) - 1);
-    int e = v.e;
-    if (dropped > kDroppedHalf || (dropped == kDroppedHalf && (q & 1) != 0))
-        ++q;
-    if (q == kHiddenBit << 1) {
-        q = kHiddenBit;
-        ++e;
-    }
-
-    const int E = e + kExponentFieldOffset;
-    if (E >= static_cast<int>(Binary64::kExponentMax))
-        return infinity;
-    if (E < -Binary64::kFractionBits)
-        return zero;
-    if (E >= 1)
-        return zero | static_cast<std::uint64_t>(E) << Binary64::kFractionBits | (q - kHiddenBit);
-
-    // Subnormal: q x 2^(E - 1075) holds q / 2^(1 - E) units of 2^-1074, rounded once more, half
-    // to even. A carry up to 2^52 lands in the exponent field as the smallest normal number.
-    const int h = 1 - E;
-    std::uint64_t units = q >> h;
-    const std::uint64_t rest = q & ((std::uint64_t{1} << h) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (h - 1);
-    if (rest > half || (rest == half && (units & 1) != 0))
-        ++units;
-    return zero | units;
+    return ToBinary64(negative, M, T);
 }
 
 PowerOfTenResult PowerOfTen(int T) noexcept {
-    // 10^T = 10^K x 10^-(K - T), with 10^K the grid entry at or just above T and the second
-    // factor from the small table, when the gap fits it.
-    const CachedPowerEntry grid = CachedPower(T);
-    const int delta = grid.K - T;
-    if (delta < 0)
+    // Above the grid's last entry no entry lies at or above T; below 10^-467 the gap to the
+    // first entry is wider than SmallPower reaches.
+    if (T > kHighestPower)
         return {PowerOfTenResult::Kind::Overflow, {}};
-    if (delta >= kSmallPowerCount)
+    if (T < kLowestPower)
         return {PowerOfTenResult::Kind::Underflow, {}};
-    if (delta == 0)
-        return {PowerOfTenResult::Kind::Value, grid.power};
-    if (grid.K == 0)
-        return {PowerOfTenResult::Kind::Value, SmallPower[delta]};
-    return {PowerOfTenResult::Kind::Value, ExtMul(grid.power, SmallPower[delta])};
+    return {PowerOfTenResult::Kind::Value, kPowers[T - kLowestPower]};
 }
 
 } // namespace numtext

@@ -190,27 +190,55 @@ TEST(ReadReal, DigitPositionsAndExponentCancel) {
         kWindow);
 }
 
+// Near 2^60 the binary64 values lie 256 apart, so M (19 integer digits, read exactly) decides
+// the bits. 2^60 + 384 is halfway between 2^60 + 256 and 2^60 + 512 (ties up to the even one),
+// 2^60 + 640 halfway between 2^60 + 512 and 2^60 + 768 (ties down). A 20th digit of 5 alone
+// rounds M to even; any nonzero digit after it rounds M up.
+TEST(ReadReal, TwentiethDigitRoundsM) {
+    ExpectReads(
+        {
+            {"1152921504606847359.5", 0x43B0000000000002},       // odd M up to the tie
+            {"1152921504606847616.5", 0x43B0000000000002},       // even M stays on the tie
+            {"1152921504606847616.5000001", 0x43B0000000000003}, // S lifts M past it
+            {"1152921504606847616.4999999", 0x43B0000000000002},
+        },
+        kWindow);
+}
+
 TEST(ReadReal, DecimalCommaFormat) {
     ExpectReads({{"1,5", 0x3FF8000000000000}, {" -1,5e1 ", 0xC02E000000000000}}, kComma);
     ExpectRefused({"1.5", "1,5,3", ",5.", "1 5"}, kComma);
 }
 
-TEST(PowerOfTen, EntriesAndProducts) {
+TEST(PowerOfTen, NamedEntriesAndProducts) {
     using numtext::PowerOfTen;
-    using Kind = numtext::PowerOfTenResult::Kind;
     EXPECT_EQ(PowerOfTen(-5).power, numtext::SmallPower[5]);
     EXPECT_EQ(PowerOfTen(36).power, numtext::kCachedPowers[27]);
     EXPECT_EQ(PowerOfTen(5).power,
               numtext::ExtMul(numtext::kCachedPowers[26], numtext::SmallPower[13]));
-    EXPECT_EQ(PowerOfTen(0).power, numtext::kCachedPowers[25]);
-    EXPECT_EQ(PowerOfTen(-5).kind, Kind::Value);
-    EXPECT_EQ(PowerOfTen(432).kind, Kind::Value);
-    EXPECT_EQ(PowerOfTen(433).kind, Kind::Overflow);
-    EXPECT_EQ(PowerOfTen(999).kind, Kind::Overflow);
-    EXPECT_EQ(PowerOfTen(-467).power,
-              numtext::ExtMul(numtext::kCachedPowers[0], numtext::SmallPower[17]));
-    EXPECT_EQ(PowerOfTen(-468).kind, Kind::Underflow);
-    EXPECT_EQ(PowerOfTen(-999).kind, Kind::Underflow);
+}
+
+// The stored powers, recomputed for every T: the grid entry 10^K at or just above T, times
+// the SmallPower entry for 10^-(K - T) unless K = T, or that entry alone when K = 0.
+TEST(PowerOfTen, EveryExponentFollowsTheGridAndSmallPowers) {
+    using Kind = numtext::PowerOfTenResult::Kind;
+    for (int T = -999; T <= 999; ++T) {
+        const auto grid = numtext::CachedPower(T);
+        const int delta = grid.K - T;
+        const auto result = numtext::PowerOfTen(T);
+        if (delta < 0) {
+            EXPECT_EQ(result.kind, Kind::Overflow) << T;
+        } else if (delta >= numtext::kSmallPowerCount) {
+            EXPECT_EQ(result.kind, Kind::Underflow) << T;
+        } else {
+            const numtext::ExtFloat expected =
+                delta == 0    ? grid.power
+                : grid.K == 0 ? numtext::SmallPower[delta]
+                              : numtext::ExtMul(grid.power, numtext::SmallPower[delta]);
+            EXPECT_EQ(result.kind, Kind::Value) << T;
+            EXPECT_EQ(result.power, expected) << T;
+        }
+    }
 }
 
 TEST(DecimalToBinary64, Ends) {
@@ -339,15 +367,18 @@ TEST(ReadReal, AcceptsExactlyTheGrammar) {
     const std::regex grammar(
         R"([+-]?(?:(?=[0-9.eE])[0-9]*(?:\.[0-9]*)?(?:[eE](?:[+-][0-9]*|[0-9]+))?)"
         R"(|[iI][nN][fF]|[nN][aA][nN]))");
-    const std::string alphabet = "0123456789..eE++--iInNfFaA,x";
+    // Half of the characters are digits, so runs of eight (read at once) are common; the
+    // bytes just outside "0" to "9" must break such a run.
+    const std::string digits = "0123456789";
+    const std::string others = "..eE++--iInNfFaA,x/:";
     const std::string fronts[] = {"", "", "\t", "\n\r"};
     const std::string backs[] = {"", "", "\r\n", "\0 x"s};
     std::mt19937_64 rng(1000);
     int accepted = 0;
     for (int n = 0; n < 200000; ++n) {
         std::string core;
-        for (std::size_t length = rng() % 7; core.size() < length;)
-            core += alphabet[rng() % alphabet.size()];
+        for (std::size_t length = rng() % 13; core.size() < length;)
+            core += rng() % 2 ? digits[rng() % 10] : others[rng() % others.size()];
         const std::string front = fronts[rng() % 4], back = backs[rng() % 4];
         const auto bits = ReadReal(front + core + back, kWindow);
         ASSERT_EQ(bits.has_value(), std::regex_match(core, grammar)) << '"' << core << '"';
