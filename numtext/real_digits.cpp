@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace numtext {
 namespace {
@@ -27,6 +28,54 @@ constexpr std::uint64_t kLog10Of2Bits = 0x3FD34413509F79FF;
 // then at least 4 and below 2^64, and its integer part fits in 64 bits.
 constexpr int kUnscaledMinE = -61;
 constexpr int kUnscaledMaxE = 0;
+
+// Exponents e of the normalised significand: the smallest subnormal has -1137, the largest
+// exponent field 960.
+constexpr int kMinE = -1137;
+constexpr int kMaxE = 960;
+
+// The wanted decimal exponent k0 = ceil((-61 - e) log10 2) of a scaled value, in binary64
+// arithmetic: -61 - e converted to binary64, multiplied by the binary64 nearest to log10 2,
+// truncated toward zero, plus one when the product is positive and not whole.
+constexpr int WantedExponent(int e) {
+    const double product =
+        static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
+    const int truncated = static_cast<int>(product);
+    return truncated + (product > 0 && product != truncated ? 1 : 0);
+}
+
+// The index CachedPower gives for k0, the smallest K = -450 + 18 i not below k0.
+constexpr int GridIndex(int k0) {
+    return (k0 - kCachedPowerFirstK + kCachedPowerStep - 1) / kCachedPowerStep;
+}
+
+// k0 and so the grid entry depend on e alone, so the compiler works them out once for each
+// of the 2098 exponents, with the same binary64 product, and scaling costs one byte load
+// instead of a chain of conversions. Unscaled exponents hold 0 and are never read.
+constexpr std::array<std::uint8_t, kMaxE - kMinE + 1> kGridIndexOfE = [] {
+    std::array<std::uint8_t, kMaxE - kMinE + 1> index{};
+    for (int e = kMinE; e <= kMaxE; ++e)
+        if (e < kUnscaledMinE || e > kUnscaledMaxE)
+            index[static_cast<std::size_t>(e - kMinE)] =
+                static_cast<std::uint8_t>(GridIndex(WantedExponent(e)));
+    return index;
+}();
+
+// For every scaled e the product is not whole, so k0 is the exact ceiling, and the grid
+// entries used are 8 to 43, 10^-306 to 10^324.
+constexpr bool ScaledExponentsStayInGrid() {
+    for (int e = kMinE; e <= kMaxE; ++e) {
+        if (e >= kUnscaledMinE && e <= kUnscaledMaxE)
+            continue;
+        const double product =
+            static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
+        const int index = GridIndex(WantedExponent(e));
+        if (product == static_cast<int>(product) || index < 8 || index > 43)
+            return false;
+    }
+    return true;
+}
+static_assert(ScaledExponentsStayInGrid());
 
 struct Product128 {
     std::uint64_t hi, lo;
@@ -65,14 +114,18 @@ inline std::uint64_t DigitBytes(std::uint64_t halves) noexcept {
     return tens | ((pairs - tens * 10) << 8);
 }
 
-inline void StoreDigitBytes(std::uint64_t bytes, std::uint8_t *out) noexcept {
+// Eight bytes from a word, its lowest byte first in memory, on any machine.
+inline void StoreBytes(std::uint64_t bytes, unsigned char *out) noexcept {
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out, &bytes, 8);
     } else {
         for (int i = 0; i < 8; ++i)
-            out[i] = static_cast<std::uint8_t>(bytes >> (8 * i));
+            out[i] = static_cast<unsigned char>(bytes >> (8 * i));
     }
 }
+
+// The digits fill bytes 0 to 14 and the exponent follows the padding byte 15.
+static_assert(std::is_trivially_copyable_v<DecimalDigits> && offsetof(DecimalDigits, k) >= 16);
 
 } // namespace
 
@@ -82,8 +135,7 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     const std::uint32_t E = Binary64::Exponent(bits);
     const std::uint64_t F = Binary64::Fraction(bits);
     if (E == 0 && F == 0) {
-        result.digits.fill(0);
-        result.k = 0;
+        result = DecimalDigits{};
         return result;
     }
 
@@ -100,27 +152,14 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     }
 
     // Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to 20 digits.
-    // Outside the unscaled range, K is the grid exponent at or above
-    // k0 = ceil((-61 - e) * log10 2), the one binary64 product of the conversion; k0 is
-    // never whole there, so truncation plus one is the ceiling for positive products and
-    // truncation alone for negative ones. The product is the upper half of the 128-bit
-    // product with halves rounded up, and is deliberately not normalised: c >= 2^62 and
-    // -60 <= ce <= -1 for every binary64.
+    // Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of e. The
+    // product is the upper half of the 128-bit product with halves rounded up, and is
+    // deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
     std::uint64_t c = f;
     int ce = e;
     int K = 0;
     if (e < kUnscaledMinE || e > kUnscaledMaxE) {
-        const double product =
-            static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
-        const int truncated = static_cast<int>(product);
-        // Both tests are made and combined without a branch: the sign of the product is
-        // as good as random.
-        const int k0 = truncated + static_cast<int>((product > 0) & (product != truncated));
-        // The grid entry CachedPower(k0) picks, 10^K for the smallest K = -450 + 18 i not
-        // below k0, read straight from the grid: k0 lies from -323 to 324 here, well inside.
-        const unsigned index =
-            static_cast<unsigned>(k0 - kCachedPowerFirstK + kCachedPowerStep - 1) /
-            kCachedPowerStep;
+        const unsigned index = kGridIndexOfE[static_cast<std::size_t>(e - kMinE)];
         const ExtFloat power = kCachedPowers[index];
         // floor((f * P.f + 2^63) / 2^64): the upper half, rounded up from one half.
         const Product128 scaled = MulFull(f, power.f);
@@ -129,12 +168,20 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         K = kCachedPowerFirstK + kCachedPowerStep * static_cast<int>(index);
     }
 
-    // The integer part I = floor(Q) has bit length L = 63 or 64 (the bit length of c) minus
-    // the shift, and t = floor(L * 1233 / 4096) or t + 1 decimal digits: 1233 / 4096 is just
-    // above log10 2, close enough for every L from 3 to 64.
+    // The integer part I = floor(Q) has bit length L = 64 - shift when c has its top bit
+    // set and 63 - shift when not, and has t or t + 1 decimal digits for
+    // t = floor(L * 1233 / 4096): 1233 / 4096 is just above log10 2, close enough for every
+    // L from 3 to 64. Both estimates and their powers of ten are ready before c is; its top
+    // bit then picks one.
     const int shift = -ce; // 0 .. 61
-    const int bit_length = 63 + static_cast<int>(c >> 63) - shift;
-    const int t = (bit_length * 1233) >> 12;
+    const int t_top = ((64 - shift) * 1233) >> 12;
+    const int t_not_top = ((63 - shift) * 1233) >> 12;
+    const std::uint64_t scale_top = kPow10[18 - (t_top > 18 ? 18 : t_top)];
+    const std::uint64_t scale_not_top = kPow10[18 - t_not_top];
+    // The pick is made with a mask: c's top bit is a coin toss, no branch to predict.
+    const std::uint64_t top = 0 - (c >> 63); // all ones or zero
+    const int t = t_not_top + ((t_top - t_not_top) & static_cast<int>(top));
+    const std::uint64_t scale = scale_not_top ^ ((scale_top ^ scale_not_top) & top);
     // D = floor(Q * 10^(18 - t)) holds the first 18 digits of Q when I has t digits and the
     // first 19 when it has t + 1; an expansion that ends earlier is continued with zeros,
     // which round like no digits at all.
@@ -142,15 +189,17 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     if (t <= 18) {
         // L <= 63 forces shift >= 1 (c < 2^63 only after scaling, where ce <= -1), and
         // D < 10^19 < 2^64 keeps the high half of the product below 2^shift.
-        const Product128 scaled = MulFull(c, kPow10[18 - t]);
+        const Product128 scaled = MulFull(c, scale);
         D = (scaled.hi << (64 - shift)) | (scaled.lo >> shift);
     } else {
         D = c / 10; // Q = c, an integer of 19 or 20 digits
     }
     const bool one_more_digit = D >= kPow10[18];
     int j = t + (one_more_digit ? 1 : 0); // digits of I
-    // D19 = the first 19 digits, the last of them 0 when only 18 were taken.
-    const std::uint64_t D19 = one_more_digit ? D : D * 10;
+    // D19 = the first 19 digits, the last of them 0 when only 18 were taken: D + 9 D under
+    // a mask, so that no branch is taken on what is close to a coin toss for random values.
+    const std::uint64_t only_18 = std::uint64_t{one_more_digit} - 1; // all ones or zero
+    const std::uint64_t D19 = D + ((D * 9) & only_18);
 
     // Rounding to 17 digits with ties to even and then to 15 by the 16th digit alone rounds
     // the fifteen digits up exactly when the 16th to 18th digits read 495 or more:
@@ -177,10 +226,15 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         groups23 = 0;
         ++j;
     }
-    // The first group's four bytes start with a 0, which the shift drops; the two words
-    // then overlap in one byte.
-    StoreDigitBytes(DigitBytes(groups01) >> 8, result.digits.data());
-    StoreDigitBytes(DigitBytes(groups23), result.digits.data() + 7);
+    // The first group's four bytes start with a 0, which the shift drops. The digits are
+    // stored as two whole words, digits 1 to 8 and digits 9 to 15 with the padding byte
+    // after them, so that a reader loading the same two words gets them straight from the
+    // stores.
+    const std::uint64_t bytes01 = DigitBytes(groups01) >> 8;
+    const std::uint64_t bytes23 = DigitBytes(groups23);
+    auto *raw = reinterpret_cast<unsigned char *>(&result);
+    StoreBytes(bytes01 | (bytes23 << 56), raw);
+    StoreBytes(bytes23 >> 8, raw + 8);
     result.k = static_cast<std::int16_t>(j - 1 - K);
     return result;
 }

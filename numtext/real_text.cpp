@@ -3,6 +3,7 @@
 #include "binary64.h"
 #include "real_digits.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -14,8 +15,9 @@ namespace {
 constexpr int kPositionalMinK = -5;
 constexpr int kPositionalMaxK = 14;
 
-// Eight bytes as a word whose lowest byte comes first in memory, on any machine.
-inline std::uint64_t LoadBytes(const std::uint8_t *p) noexcept {
+// The text is assembled in 64-bit words that hold eight characters, the first in the lowest
+// byte; loads and stores keep that order in memory on any machine.
+inline std::uint64_t LoadBytes(const unsigned char *p) noexcept {
     std::uint64_t v = 0;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&v, p, 8);
@@ -35,26 +37,27 @@ inline void StoreBytes(std::uint64_t v, char *p) noexcept {
     }
 }
 
-// Copies 1 to 32 bytes with at most two fixed-size moves that may overlap.
-inline void CopyShort(char *to, const char *from, std::size_t n) noexcept {
-    if (n >= 16) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
+// The lowest n bytes of a 16-byte pair of words, for n = 0 to 16.
+struct ByteMask {
+    std::uint64_t lo, hi;
+};
+constexpr std::array<ByteMask, 17> kByteMasks = [] {
+    std::array<ByteMask, 17> masks{};
+    for (int n = 0; n <= 16; ++n) {
+        masks[n].lo = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        masks[n].hi = n <= 8    ? 0
+                      : n == 16 ? ~std::uint64_t{0}
+                                : (std::uint64_t{1} << (8 * (n - 8))) - 1;
     }
-}
+    return masks;
+}();
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
 } // namespace
 
+// Every store below lands inside the 22 bytes of out, and the bytes past the returned length
+// are left as they fall.
 std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) noexcept {
     if (!Binary64::IsFinite(bits)) {
         if (Binary64::Fraction(bits) != 0) {
@@ -66,78 +69,84 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
         return 4;
     }
 
-    // The fifteen digits as two words, digits 1 to 8 and 8 to 15 (the two share digit 8).
+    // The fifteen digits as two words, digits 1 to 8 and 9 to 15, loaded as RealDigits
+    // stores them (the byte after the fifteenth digit is padding and is masked off).
     const DecimalDigits decimal = RealDigits(bits);
-    const std::uint64_t head = LoadBytes(decimal.digits.data());
-    const std::uint64_t tail = LoadBytes(decimal.digits.data() + 7);
-    // The number of digits up to the last nonzero one, the highest nonzero byte; zero keeps
-    // its one 0.
-    int count = 1;
-    if (tail != 0)
-        count = 15 - std::countl_zero(tail) / 8;
-    else if (head != 0)
-        count = 8 - std::countl_zero(head) / 8;
-    // The digits as characters, followed by zeros far enough for the 16-byte moves below.
-    constexpr std::uint64_t kZeroes = 0x3030303030303030;
-    char digits[32] = {};
-    StoreBytes(head + kZeroes, digits);
-    StoreBytes(tail + kZeroes, digits + 7);
+    const auto *raw = reinterpret_cast<const unsigned char *>(&decimal);
+    const std::uint64_t digits_lo = LoadBytes(raw);
+    const std::uint64_t digits_hi = LoadBytes(raw + 8) & 0x00FFFFFFFFFFFFFF;
+    // The digits up to the last nonzero one; zero keeps its one 0.
+    int count = 16 - std::countl_zero(digits_hi) / 8;
+    if (digits_hi == 0)
+        count = digits_lo == 0 ? 1 : 8 - std::countl_zero(digits_lo) / 8;
+    // The same as characters: a holds characters 0 to 7, b characters 8 to 15 (the last
+    // one is not a digit and is never part of the text).
+    const std::uint64_t a = digits_lo + kEachByte * '0';
+    const std::uint64_t b = digits_hi + kEachByte * '0';
 
-    // The number is laid out from text[1], leaving text[0] for the sign. Whole 16-byte
-    // moves keep the code free of length-dependent loops; the length only moves the end p.
+    // A minus in front of nothing but zeros and marks is dropped. The marks are not digits
+    // and only zero has 0 as its first digit, so that is negative zero alone.
+    const bool minus = Binary64::Sign(bits) & (digits_lo != 0);
+    out[0] = '-';
+    char *text = out + (minus ? 1 : 0);
     const char mark = format.DecimalMark;
     const int k = decimal.k;
-    char text[48];
-    int p = 1;
+    int length;
     if (k >= 0 && k <= kPositionalMaxK) {
-        // k + 1 integer digits, kept whole even where they end in zeros.
-        const int integer_digits = k + 1;
-        std::memcpy(text + p, digits, 16);
-        p += integer_digits;
-        if (count > integer_digits) {
-            text[p] = mark;
-            std::memcpy(text + p + 1, digits + integer_digits, 16);
-            p += 1 + count - integer_digits;
-        }
+        // n = k + 1 integer digits, kept whole even where they end in zeros, then the mark
+        // and the remaining digits one place further on. Both are cut from the characters
+        // and the characters moved one byte up, under masks, so that the position of the
+        // mark costs no branch; with no fraction digits the length ends the text at n.
+        const int n = k + 1;
+        const ByteMask keep = kByteMasks[n];
+        const ByteMask through_mark = kByteMasks[n + 1];
+        const std::uint64_t marks = kEachByte * static_cast<unsigned char>(mark);
+        const std::uint64_t moved_lo = a << 8;
+        const std::uint64_t moved_hi = (b << 8) | (a >> 56);
+        StoreBytes((a & keep.lo) | (marks & through_mark.lo & ~keep.lo) |
+                       (moved_lo & ~through_mark.lo),
+                   text);
+        StoreBytes((b & keep.hi) | (marks & through_mark.hi & ~keep.hi) |
+                       (moved_hi & ~through_mark.hi),
+                   text + 8);
+        length = count > n ? count + 1 : n;
     } else if (k < 0 && k >= kPositionalMinK) {
-        // "0", the mark, -k - 1 zeros, then the significant digits.
-        text[p] = '0';
-        text[p + 1] = mark;
-        std::memcpy(text + p + 2, "0000", 4);
-        p += 2 + (-k - 1);
-        std::memcpy(text + p, digits, 16);
-        p += count;
+        // "0", the mark, -k - 1 zeros (at most four, from the six written), then the
+        // digits: characters 0 to 7, and 7 to 14 so as to stay inside the buffer.
+        const int zeros = -k - 1;
+        StoreBytes((kEachByte * '0' & ~std::uint64_t{0xFF00}) |
+                       (std::uint64_t{static_cast<unsigned char>(mark)} << 8),
+                   text);
+        StoreBytes(a, text + 2 + zeros);
+        StoreBytes((a >> 56) | (b << 8), text + 9 + zeros);
+        length = 2 + zeros + count;
     } else {
-        // One digit, the mark and the rest of the digits if any, "E", the exponent.
-        text[p++] = digits[0];
-        if (count > 1) {
-            text[p] = mark;
-            std::memcpy(text + p + 1, digits + 1, 16);
-            p += count;
-        }
-        // "E", a "-" for a negative exponent, and its one to three digits; every character
-        // is stored and the end moved past the ones that count, so that the sign and length
-        // of the exponent cost no branch.
+        // The first digit, the mark and the other fourteen characters, cut to the digits
+        // that count by where "E" goes.
+        text[0] = static_cast<char>(a);
+        text[1] = mark;
+        StoreBytes((a >> 8) | (b << 56), text + 2);
+        StoreBytes(b >> 8, text + 10);
+        int p = count > 1 ? count + 1 : 1;
+        // "E", a "-" for a negative exponent, and its one to three digits. Every character
+        // is stored and the end moved past the ones that count, so that neither the sign nor
+        // the length of the exponent costs a branch: the three digits are shifted so that the
+        // first that counts comes first.
         text[p++] = 'E';
         text[p] = '-';
         p += k < 0 ? 1 : 0;
-        const int exponent = k < 0 ? -k : k;
-        text[p] = static_cast<char>('0' + exponent / 100);
-        p += exponent >= 100 ? 1 : 0;
-        text[p] = static_cast<char>('0' + exponent / 10 % 10);
-        p += exponent >= 10 ? 1 : 0;
-        text[p++] = static_cast<char>('0' + exponent % 10);
+        const unsigned exponent = static_cast<unsigned>(k < 0 ? -k : k);
+        const unsigned width = 1 + (exponent >= 10 ? 1 : 0) + (exponent >= 100 ? 1 : 0);
+        const unsigned three =
+            ('0' + exponent / 100) | ('0' + exponent / 10 % 10) << 8 | ('0' + exponent % 10) << 16;
+        const unsigned shown = three >> (8 * (3 - width));
+        text[p] = static_cast<char>(shown);
+        text[p + 1] = static_cast<char>(shown >> 8);
+        text[p + 2] = static_cast<char>(shown >> 16);
+        p += static_cast<int>(width);
+        length = p;
     }
-
-    // A minus in front of nothing but zeros and marks is dropped. The marks are not digits
-    // and a nonzero value's first digit is not 0, so that is negative zero alone, the one
-    // value whose first digit is 0.
-    const bool minus = Binary64::Sign(bits) && decimal.digits[0] != 0;
-    text[0] = '-';
-    const char *start = text + (minus ? 0 : 1);
-    const std::size_t length = static_cast<std::size_t>(p - 1) + (minus ? 1 : 0);
-    CopyShort(out, start, length);
-    return length;
+    return static_cast<std::size_t>(length) + (minus ? 1 : 0);
 }
 
 std::string RealText(std::uint64_t bits, const NumberFormat &format) {
