@@ -54,6 +54,24 @@ constexpr std::array<ByteMask, 17> kByteMasks = [] {
 
 constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
+// The decimal digits of every exponent magnitude up to 324, without leading zeros, as up to
+// three characters in the low bytes and their number in the top byte: 1.3 KB that save a
+// chain of divisions on every exponent written.
+constexpr int kMaxExponent = 324;
+constexpr std::array<std::uint32_t, kMaxExponent + 1> kExponentText = [] {
+    std::array<std::uint32_t, kMaxExponent + 1> table{};
+    for (std::uint32_t n = 0; n <= kMaxExponent; ++n) {
+        const std::uint32_t width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        const std::uint32_t three =
+            ('0' + n / 100) | (('0' + n / 10 % 10) << 8) | (('0' + n % 10) << 16);
+        table[n] = (three >> (8 * (3 - width))) | (width << 24);
+    }
+    return table;
+}();
+
+// The two words of digits are read from the object's first 16 bytes.
+static_assert(sizeof(DecimalDigits) >= 16);
+
 } // namespace
 
 // Every store below lands inside the 22 bytes of out, and the bytes past the returned length
@@ -128,22 +146,17 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
         StoreBytes((a >> 8) | (b << 56), text + 2);
         StoreBytes(b >> 8, text + 10);
         int p = count > 1 ? count + 1 : 1;
-        // "E", a "-" for a negative exponent, and its one to three digits. Every character
-        // is stored and the end moved past the ones that count, so that neither the sign nor
-        // the length of the exponent costs a branch: the three digits are shifted so that the
-        // first that counts comes first.
+        // "E", a "-" for a negative exponent, and its one to three digits from the table.
+        // Every character is stored and the end moved past the ones that count, so that
+        // neither the sign nor the length of the exponent costs a branch.
         text[p++] = 'E';
         text[p] = '-';
         p += k < 0 ? 1 : 0;
-        const unsigned exponent = static_cast<unsigned>(k < 0 ? -k : k);
-        const unsigned width = 1 + (exponent >= 10 ? 1 : 0) + (exponent >= 100 ? 1 : 0);
-        const unsigned three =
-            ('0' + exponent / 100) | ('0' + exponent / 10 % 10) << 8 | ('0' + exponent % 10) << 16;
-        const unsigned shown = three >> (8 * (3 - width));
-        text[p] = static_cast<char>(shown);
-        text[p + 1] = static_cast<char>(shown >> 8);
-        text[p + 2] = static_cast<char>(shown >> 16);
-        p += static_cast<int>(width);
+        const std::uint32_t exponent = kExponentText[static_cast<std::size_t>(k < 0 ? -k : k)];
+        text[p] = static_cast<char>(exponent);
+        text[p + 1] = static_cast<char>(exponent >> 8);
+        text[p + 2] = static_cast<char>(exponent >> 16);
+        p += static_cast<int>(exponent >> 24);
         length = p;
     }
     return static_cast<std::size_t>(length) + (minus ? 1 : 0);

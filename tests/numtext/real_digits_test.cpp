@@ -190,10 +190,12 @@ TEST(RealDigits, UnscaledValuesRoundTheirExactExpansionTwice) {
 // rounds to the 17-digit truncation or one unit above it.
 TEST(RealDigits, RandomValuesFollowTheirExactExpansionAwayFromTies) {
     std::mt19937_64 rng(0x5EED0002);
-    std::uniform_int_distribution<int> any_field(0, 2046);
     for (int n = 0; n < 40000; ++n) {
-        std::uint64_t bits = RandomPattern(rng, any_field(rng));
-        if (n % 8 == 0) // subnormals of every length, whose significand is shifted up
+        // Every exponent field in turn, each with its own power of ten and binary point, and
+        // every eighth value a subnormal of random length, whose significand is shifted up.
+        const int field = n % 8 == 0 ? 0 : n % 2047;
+        std::uint64_t bits = RandomPattern(rng, field);
+        if (field == 0)
             bits = (bits & 0x8000000000000000) | (bits & (0xFFFFFFFFFFFFF >> (rng() % 52)));
         if ((bits & 0x7FFFFFFFFFFFFFFF) == 0)
             continue;
