@@ -94,9 +94,9 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
     const std::uint64_t digits_lo = LoadBytes(raw);
     const std::uint64_t digits_hi = LoadBytes(raw + 8) & 0x00FFFFFFFFFFFFFF;
     // The digits up to the last nonzero one; zero keeps its one 0.
-    int count = 16 - std::countl_zero(digits_hi) / 8;
+    int count = 16 - (std::countl_zero(digits_hi) >> 3);
     if (digits_hi == 0)
-        count = digits_lo == 0 ? 1 : 8 - std::countl_zero(digits_lo) / 8;
+        count = digits_lo == 0 ? 1 : 8 - (std::countl_zero(digits_lo) >> 3);
     // The same as characters: a holds characters 0 to 7, b characters 8 to 15 (the last
     // one is not a digit and is never part of the text).
     const std::uint64_t a = digits_lo + kEachByte * '0';
