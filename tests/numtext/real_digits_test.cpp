@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +117,7 @@ class BigNat {
             for (int i = 0; i < 9; ++i, chunk /= 10)
                 reversed += static_cast<char>('0' + chunk % 10);
         }
+        // The top chunk was padded to nine digits; drop its leading zeros.
         while (reversed.size() > 1 && reversed.back() == '0')
             reversed.pop_back();
         return {reversed.rbegin(), reversed.rend()};
