@@ -69,7 +69,7 @@ constexpr Case kCases[] = {
     {"nearest to 10^300", 0x7E37E43C8800759C, "100000000000000", 300},
 };
 
-TEST(RealDigits, SpecifiedCases) {
+TEST(RealDigits, EdgeCases) {
     for (const Case &c : kCases)
         EXPECT_EQ(DigitsOf(c.bits), (Digits15{c.digits, c.k}))
             << c.name << std::hex << " 0x" << c.bits;

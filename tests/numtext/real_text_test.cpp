@@ -71,7 +71,7 @@ constexpr Case kCases[] = {
     {0xFFFFFFFFFFFFFFFF, "Nan"},
 };
 
-TEST(RealText, SpecifiedCases) {
+TEST(RealText, EdgeCases) {
     const NumberFormat format{'.', ' '};
     for (const Case &c : kCases)
         EXPECT_EQ(RealText(c.bits, format), c.text) << std::hex << "0x" << c.bits;
