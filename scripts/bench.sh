@@ -2,17 +2,18 @@
 # Builds quadra-bench as a release build and reports, for each conversion, the median CPU time
 # of ours divided by the median of its standard peer, beside the target ratio.
 #
-#   bash scripts/bench.sh            # 10 repetitions of every benchmark
-#   bash scripts/bench.sh 20         # more repetitions on a noisy machine
-#   bash scripts/bench.sh 10 --benchmark_min_time=1   # further flags go to quadra-bench
+#   bash scripts/bench.sh            # 20 repetitions of 0.2 s for every benchmark
+#   bash scripts/bench.sh 40         # more repetitions on a noisy machine
+#   bash scripts/bench.sh 20 --benchmark_filter=ReadReal   # further flags go to quadra-bench
 #
-# Repetitions are interleaved at random, so a burst of load from elsewhere lands on ours and
-# the peer alike; CPU time rather than wall time keeps other processes' slices out.
+# Many short repetitions, interleaved at random, so that a burst of load from elsewhere lands
+# on ours and the peer alike and the medians step over it; CPU time rather than wall time
+# keeps other processes' slices out.
 # Ratios are reported, not enforced: the exit status is 0 whatever they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-reps=${1:-10}
+reps=${1:-20}
 shift $(($# > 0 ? 1 : 0))
 build=build-bench
 out=$build/bench.json
@@ -22,7 +23,7 @@ cmake --preset release -B "$build" -DQUADRA_BUILD_APP=OFF -DQUADRA_BUILD_TESTS=O
 cmake --build "$build" --target quadra-bench
 
 "$build/bin/quadra-bench" \
-    --benchmark_repetitions="$reps" \
+    --benchmark_repetitions="$reps" --benchmark_min_time=0.2 \
     --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$out" --benchmark_out_format=json \
@@ -57,9 +58,13 @@ awk -v pairs="$pairs" -v reps="$reps" '
     /"cpu_time":/ && name ~ /_median$/ {
         v = $2; gsub(/,/, "", v); sub(/_median$/, "", name); median[name] = v + 0
     }
+    /"cpu_time":/ && name ~ /_cv$/ {
+        v = $2; gsub(/,/, "", v); sub(/_cv$/, "", name); cv[name] = v * 100
+    }
     END {
-        printf "Median CPU time of %d repetitions; ratio = ours / peer\n\n", reps
-        printf "%-30s %-27s %9s %9s %7s %7s\n", "ours", "peer", "ours ns", "peer ns", "ratio", "target"
+        printf "Median CPU time of %d repetitions; ratio = ours / peer;\n", reps
+        printf "cv = the larger coefficient of variation of the two, a measure of the noise\n\n"
+        printf "%-30s %-27s %9s %9s %7s %6s %7s\n", "ours", "peer", "ours ns", "peer ns", "ratio", "cv %", "target"
         n = split(pairs, line, "\n"); met = 0; total = 0
         for (i = 1; i <= n; ++i) {
             if (split(line[i], f, " ") != 3) continue
@@ -67,7 +72,8 @@ awk -v pairs="$pairs" -v reps="$reps" '
             r = median[f[1]] / median[f[2]]
             verdict = ""
             if (f[3] != "-") { total++; if (r <= f[3] + 0) { met++; verdict = "met" } else verdict = "MISSED" }
-            printf "%-30s %-27s %9.2f %9.2f %7.3f %7s %s\n", f[1], f[2], median[f[1]], median[f[2]], r, f[3], verdict
+            noise = cv[f[1]] > cv[f[2]] ? cv[f[1]] : cv[f[2]]
+            printf "%-30s %-27s %9.2f %9.2f %7.3f %6.0f %7s %s\n", f[1], f[2], median[f[1]], median[f[2]], r, noise, f[3], verdict
         }
         printf "\n%d of %d targets met\n", met, total
     }' "$out"
