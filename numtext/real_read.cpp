@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace numtext {
 namespace {
@@ -36,6 +37,10 @@ constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << Binary64::kFractionBits
 // f x 2^e with f rounded to q, 2^52 <= q < 2^53, is q x 2^(e + 11), whose exponent field is
 // e + 11 + 52 + 1023.
 constexpr int kExponentFieldOffset = kDroppedBits + Binary64::kFractionBits + Binary64::kBias;
+
+// Stands for "no value" inside the reader: a NaN other than the one pattern the reader
+// builds. (Plain bits rather than std::optional keep the result in one register.)
+constexpr std::uint64_t kNoValue = Binary64::kPositiveInfinity | 1;
 
 constexpr bool IsDigit(unsigned c) {
     return c - '0' < 10;
@@ -100,37 +105,40 @@ constexpr ExtFloat kPowers[kPowerCount] = {
 [[gnu::always_inline]] inline std::uint64_t ToBinary64(bool negative, std::uint64_t M, int T) {
     const std::uint64_t zero = negative ? Binary64::kSignMask : 0;
     const std::uint64_t infinity = zero | Binary64::kPositiveInfinity;
-    // Past the powers of ten PowerOfTen marks underflow and overflow; the ends -1000 and 1000
-    // (where the scan clamps T) lie out there too.
-    if (M == 0 || T < kLowestPower)
-        return zero;
-    if (T > kHighestPower)
-        return infinity;
+    // Past the stored powers PowerOfTen marks underflow and overflow; the scan's clamped ends
+    // -1000 and 1000 lie out there too. (Unsigned, so that no T can overflow.)
+    if (static_cast<unsigned>(T) - static_cast<unsigned>(kLowestPower) >= kPowerCount || M == 0)
+        return M == 0 || T < kLowestPower ? zero : infinity;
 
-    // M exactly as a normalised ExtFloat, then times the power of ten unless that is 1.
+    // M exactly as a normalised ExtFloat f x 2^e, then times the power of ten unless that is 1.
     const int z = std::countl_zero(M);
-    ExtFloat v{M << z, static_cast<std::int16_t>(-z)};
-    if (T != 0)
-        v = Product(v, kPowers[T - kLowestPower]);
-
-    // Round the 64-bit significand to 53 bits, half to even; a carry to 2^53 moves the exponent.
-    std::uint64_t q = v.f >> kDroppedBits;
-    const std::uint64_t dropped = v.f & ((std::uint64_t{1} << kDroppedBits) - 1);
-    int e = v.e;
-    // Data-dependent, so without a branch: up above half, and at half when q is odd.
-    q += (dropped > kDroppedHalf) | ((dropped == kDroppedHalf) & q);
-    if (q == kHiddenBit << 1) {
-        q = kHiddenBit;
-        ++e;
+    std::uint64_t f = M << z;
+    int e = -z;
+    if (T != 0) {
+        const ExtFloat product =
+            Product({f, static_cast<std::int16_t>(e)}, kPowers[T - kLowestPower]);
+        f = product.f;
+        e = product.e;
     }
 
+    // Round the 64-bit significand to 53 bits, half to even: up when the dropped bits are
+    // above half, or at half with q odd, which is when they exceed half once q's low bit is
+    // added. Data-dependent, so without a branch.
+    const std::uint64_t dropped = f & ((std::uint64_t{1} << kDroppedBits) - 1);
+    std::uint64_t q = f >> kDroppedBits;
+    q += dropped + (q & 1) > kDroppedHalf;
+
+    // A q that reached 2^53 stands for 2^52 with E one higher. Adding q - 2^52 to the exponent
+    // field carries that one into it (up to infinity from E = 2046), and in the subnormal range
+    // q / 2^h equals 2^52 / 2^(h - 1) exactly, so no separate step is needed.
     const int E = e + kExponentFieldOffset;
+    if (static_cast<unsigned>(E - 1) < Binary64::kExponentMax - 1)
+        return zero |
+               ((static_cast<std::uint64_t>(E) << Binary64::kFractionBits) + (q - kHiddenBit));
     if (E >= static_cast<int>(Binary64::kExponentMax))
         return infinity;
     if (E < -Binary64::kFractionBits)
         return zero;
-    if (E >= 1)
-        return zero | static_cast<std::uint64_t>(E) << Binary64::kFractionBits | (q - kHiddenBit);
 
     // Subnormal: q x 2^(E - 1075) holds q / 2^(1 - E) units of 2^-1074, rounded once more, half
     // to even. A carry up to 2^52 lands in the exponent field as the smallest normal number.
@@ -160,8 +168,9 @@ const char *Limit(const char *p, const char *end, int digits) {
     return end - p > digits ? p + digits : end;
 }
 
-// Appends the digits from p up to stop (or the first non-digit) to M; the caller keeps M
-// below 20 digits. Without a mark to watch for, eight digits are taken at a time.
+// Appends the digits from p up to stop (or the first non-digit) to M, which wraps past 19
+// digits: callers either stop at 19 or hand longer texts on. Without a mark to watch for,
+// eight digits are taken at a time.
 template <bool kMarked>
 [[gnu::always_inline]] inline const char *ReadDigits(const char *p, const char *stop,
                                                      std::uint64_t &M, Bytes<kMarked> at) {
@@ -198,33 +207,54 @@ const char *ReadTail(const char *p, const char *end, bool takeR, unsigned &R, bo
     return p;
 }
 
+// The exponent's sign and digits, after its letter: none at all reads as 0, and the value
+// stops growing once it reaches kExponentDigitsStop. False when a byte is no digit.
+template <bool kMarked>
+[[gnu::always_inline]] inline bool ReadExponent(const char *p, const char *const end, int &N,
+                                                Bytes<kMarked> at) {
+    const bool negative = at(p) == '-';
+    if (negative || at(p) == '+')
+        ++p;
+    N = 0;
+    for (; p != end; ++p) {
+        const unsigned d = at(p) - '0';
+        if (d > 9)
+            return false;
+        if (N < kExponentDigitsStop)
+            N = 10 * N + static_cast<int>(d);
+    }
+    if (negative)
+        N = -N;
+    return true;
+}
+
 // The scan over a trimmed text [p, end): a sign, then either one of the words or a number
 // M x 10^T, with M the first 19 significant digits rounded by the rest.
 template <bool kMarked>
-std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kMarked> at) {
+std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     if (p == end)
-        return std::nullopt;
+        return kNoValue;
     bool negative = false;
     if (at(p) == '+' || at(p) == '-') {
         negative = at(p) == '-';
         if (++p == end)
-            return std::nullopt;
+            return kNoValue;
     }
 
     // Anything that cannot start a number must be the whole of a word.
     if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e') {
         if (end - p != 3)
-            return std::nullopt;
+            return kNoValue;
         const unsigned a = at(p) | 0x20, b = at(p + 1) | 0x20, z = at(p + 2) | 0x20;
         if (a == 'i' && b == 'n' && z == 'f')
             return negative ? Binary64::kNegativeInfinity : Binary64::kPositiveInfinity;
         if (a == 'n' && b == 'a' && z == 'n')
             return Binary64::kDefaultNan;
-        return std::nullopt;
+        return kNoValue;
     }
 
-    // The value read so far is (M x 10 + R + a little when S) x 10^(X - 1) once 20 digits are
-    // in, M x 10^X before; count only matters up to 20.
+    // M holds the first 19 significant digits, R the 20th, S whether any later one is not 0;
+    // the number read is M x 10^X exactly while count is at most 19, and about that after.
     std::uint64_t M = 0;
     int X = 0;
     unsigned R = 0;
@@ -268,25 +298,11 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
     if (R > 5 || (R == 5 && (S || (M & 1) != 0)))
         ++M;
 
-    // Exponent: a letter, an optional sign, any number of digits (none reads as 0).
+    // Exponent: the letter and at least one more byte.
     int N = 0;
     if (p != end) {
-        if ((at(p) | 0x20) != 'e' || ++p == end)
-            return std::nullopt;
-        bool negativeExponent = false;
-        if (at(p) == '+' || at(p) == '-') {
-            negativeExponent = at(p) == '-';
-            ++p;
-        }
-        for (; p != end; ++p) {
-            const unsigned d = at(p) - '0';
-            if (d > 9)
-                return std::nullopt;
-            if (N < kExponentDigitsStop)
-                N = 10 * N + static_cast<int>(d);
-        }
-        if (negativeExponent)
-            N = -N;
+        if ((at(p) | 0x20) != 'e' || ++p == end || !ReadExponent(p, end, N, at))
+            return kNoValue;
     }
 
     // T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or infinity far sooner.
@@ -297,15 +313,15 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
 // exponent. With no more than 19 digits, leading zeros included, every digit is kept, so M is
 // the digits read as one integer and X minus the number of fraction digits, as the digit rule
 // makes them. Anything else (a word, more digits, a byte to trim or refuse) is left to the
-// full scan: nullopt here is no refusal.
-[[gnu::always_inline]] inline std::optional<std::uint64_t> ScanUsual(const char *p,
-                                                                     const char *const end) {
+// full scan: kNoValue here is no refusal.
+[[gnu::always_inline]] inline std::uint64_t ScanUsual(const char *p, const char *const end) {
     const Bytes<false> at{nullptr};
     if (p == end)
-        return std::nullopt;
-    const bool negative = *p == '-';
-    if ((negative || *p == '+') && ++p == end)
-        return std::nullopt;
+        return kNoValue;
+    const bool negative = at(p) == '-';
+    p += negative || at(p) == '+';
+    if (p == end)
+        return kNoValue;
 
     // Past 19 digits M wraps, harmlessly: such texts are handed on. Integer parts are mostly
     // short, so only the fraction is read eight digits at a time.
@@ -315,31 +331,19 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
         M = 10 * M + (at(p) - '0');
     int digits = static_cast<int>(p - integerStart);
     int fractionDigits = 0;
-    if (p != end && *p == '.') {
+    if (p != end && at(p) == '.') {
         const char *const fractionStart = ++p;
         p = ReadDigits(p, end, M, at);
         fractionDigits = static_cast<int>(p - fractionStart);
         digits += fractionDigits;
     }
     if (digits > kKeptDigits)
-        return std::nullopt;
+        return kNoValue;
 
     int N = 0;
     if (p != end) {
-        if ((*p | 0x20) != 'e' || ++p == end)
-            return std::nullopt;
-        const bool negativeExponent = *p == '-';
-        if (negativeExponent || *p == '+')
-            ++p;
-        for (; p != end; ++p) {
-            const unsigned d = at(p) - '0';
-            if (d > 9)
-                return std::nullopt;
-            if (N < kExponentDigitsStop)
-                N = 10 * N + static_cast<int>(d);
-        }
-        if (negativeExponent)
-            N = -N;
+        if ((at(p) | 0x20) != 'e' || ++p == end || !ReadExponent(p, end, N, at))
+            return kNoValue;
     }
 
     return ToBinary64(negative, M, N - fractionDigits);
@@ -348,17 +352,16 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
 // The text as the format makes it: cut at the first NUL, refused for a group mark anywhere
 // (or a "." under another decimal mark), the first decimal mark standing for ".", both ends
 // trimmed of bytes up to 32, at most 255 bytes left. No copy: the scan reads through the mark.
-[[gnu::noinline]] std::optional<std::uint64_t> ReadPrepared(std::string_view text,
-                                                            const NumberFormat &format) {
+[[gnu::noinline]] std::uint64_t ReadPrepared(std::string_view text, const NumberFormat &format) {
     const char decimalMark = format.DecimalMark;
     const char groupMark = format.GroupMark;
     text = text.substr(0, text.find('\0'));
     if (groupMark != decimalMark && text.find(groupMark) != std::string_view::npos)
-        return std::nullopt;
+        return kNoValue;
     std::size_t markAt = std::string_view::npos;
     if (decimalMark != '.') {
         if (text.find('.') != std::string_view::npos)
-            return std::nullopt;
+            return kNoValue;
         markAt = text.find(decimalMark);
     }
 
@@ -369,7 +372,7 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
     while (last > first && last - 1 != markAt && static_cast<unsigned char>(text[last - 1]) <= 32)
         --last;
     if (last - first > kMaxLength)
-        return std::nullopt;
+        return kNoValue;
 
     const char *const begin = text.data();
     if (markAt == std::string_view::npos)
@@ -377,30 +380,64 @@ std::optional<std::uint64_t> Scan(const char *p, const char *const end, Bytes<kM
     return Scan(begin + first, begin + last, Bytes<true>{begin + markAt});
 }
 
-[[gnu::always_inline]] inline std::optional<std::uint64_t> Read(std::string_view text,
-                                                                const NumberFormat &format) {
-    // Under a "." decimal mark and a group mark that no accepted text can hold, a text that the
-    // usual scan takes as it stands holds no NUL, no group mark and no blank at either end, so
-    // the preparation would hand it over unchanged: one pass suffices.
-    const bool plainFormat = format.DecimalMark == '.' && (format.GroupMark == format.DecimalMark ||
-                                                           !CanBeScanned(format.GroupMark));
-    if (plainFormat && text.size() <= kMaxLength) {
-        const char *const begin = text.data();
-        if (const auto bits = ScanUsual(begin, begin + text.size()))
-            return bits;
-    }
-    return ReadPrepared(text, format);
+// Under a "." decimal mark and a group mark that no accepted text can hold, a text that the
+// usual scan takes as it stands holds no NUL, no group mark and no blank at either end, so the
+// preparation would hand it over unchanged: one pass suffices.
+[[gnu::always_inline]] inline bool TakesUsualScan(std::string_view text,
+                                                  const NumberFormat &format) {
+    return format.DecimalMark == '.' &&
+           (format.GroupMark == ' ' || format.GroupMark == '.' ||
+            !CanBeScanned(format.GroupMark)) &&
+           text.size() <= kMaxLength;
+}
+
+using Result = std::optional<std::uint64_t>;
+
+// g++ assembles a returned optional in memory, and its one-byte flag store followed by the
+// eight-byte load into the return register defeats store forwarding, a stall as long as a
+// short read. Building the optional from two whole words avoids it. The standard libraries
+// lay out optional<uint64_t> as the value and then the flag; the tests check both outcomes.
+[[gnu::always_inline]] inline Result ToResult(std::uint64_t bits) {
+    struct Words {
+        std::uint64_t value;
+        std::uint64_t engaged;
+    };
+    static_assert(sizeof(Words) == sizeof(Result) && std::is_trivially_copyable_v<Result>);
+    const bool engaged = bits != kNoValue;
+    return std::bit_cast<Result>(Words{engaged ? bits : 0, engaged});
+}
+
+// The prepared reading for both forms, out of line and reached by a tail call, so that the
+// usual scan keeps nothing alive for it.
+[[gnu::noinline]] Result ReadPreparedResult(std::string_view text, const NumberFormat &format) {
+    return ToResult(ReadPrepared(text, format));
+}
+
+[[gnu::noinline]] std::uint64_t ReadPreparedOr(std::string_view text, std::uint64_t fallback,
+                                               const NumberFormat &format) {
+    const std::uint64_t bits = ReadPrepared(text, format);
+    return bits == kNoValue ? fallback : bits;
 }
 
 } // namespace
 
 std::optional<std::uint64_t> ReadReal(std::string_view text, const NumberFormat &format) noexcept {
-    return Read(text, format);
+    if (TakesUsualScan(text, format)) {
+        const std::uint64_t bits = ScanUsual(text.data(), text.data() + text.size());
+        if (bits != kNoValue)
+            return ToResult(bits);
+    }
+    return ReadPreparedResult(text, format);
 }
 
 std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                        const NumberFormat &format) noexcept {
-    return Read(text, format).value_or(fallback);
+    if (TakesUsualScan(text, format)) {
+        const std::uint64_t bits = ScanUsual(text.data(), text.data() + text.size());
+        if (bits != kNoValue)
+            return bits;
+    }
+    return ReadPreparedOr(text, fallback, format);
 }
 
 std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept {

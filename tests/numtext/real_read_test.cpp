@@ -186,6 +186,8 @@ TEST(ReadReal, DigitPositionsAndExponentCancel) {
             {"\t" + Repeat('1', 255) + "\n", 0x74AE4F73E8771B5B},
             // 19 nines and a 5 round M up to 10^19: exactly 10^20 = 5^20 x 2^20.
             {"99999999999999999995", 0x4415AF1D78B58C40},
+            // 2^70 - 1: the significand rounds up to 2^53, which carries into the exponent.
+            {"1180591620717411303423", 0x4450000000000000},
         },
         kWindow);
 }
