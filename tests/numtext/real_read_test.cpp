@@ -183,6 +183,8 @@ TEST(ReadReal, DigitPositionsAndExponentCancel) {
             {"1e00000000000000000000000001", 0x4024000000000000},
             {"1e-99999999999999999999", 0x0000000000000000},
             {"-1e99999999999999999999", 0xFFF0000000000000},
+            {"2e308", 0x7FF0000000000000}, // 2^1024 and up: the exponent field would be 2047
+            {"1e" + Repeat('0', 252) + "5", 0x40F86A0000000000}, // 255 bytes
             {"\t" + Repeat('1', 255) + "\n", 0x74AE4F73E8771B5B},
             // 19 nines and a 5 round M up to 10^19: exactly 10^20 = 5^20 x 2^20.
             {"99999999999999999995", 0x4415AF1D78B58C40},
@@ -210,6 +212,14 @@ TEST(ReadReal, TwentiethDigitRoundsM) {
 TEST(ReadReal, DecimalCommaFormat) {
     ExpectReads({{"1,5", 0x3FF8000000000000}, {" -1,5e1 ", 0xC02E000000000000}}, kComma);
     ExpectRefused({"1.5", "1,5,3", ",5.", "1 5"}, kComma);
+}
+
+TEST(ReadReal, LengthAndMarksRefuseTextsTheSyntaxWouldTake) {
+    ExpectRefused({"1e" + Repeat('0', 253) + "5"}, kWindow); // 256 bytes
+    // A group mark the syntax itself uses still refuses every text that holds it.
+    const NumberFormat dashGroups{'.', '-'};
+    ExpectReads({{"5", 0x4014000000000000}, {"1e3", 0x408F400000000000}}, dashGroups);
+    ExpectRefused({"-5", "1e-3"}, dashGroups);
 }
 
 TEST(PowerOfTen, NamedEntriesAndProducts) {
@@ -255,6 +265,10 @@ TEST(DecimalToBinary64, Ends) {
     EXPECT_EQ(DecimalToBinary64(false, 10000000000000000000u, 0), 0x43E158E460913D00u);
     EXPECT_EQ(DecimalToBinary64(false, 9999999999999999999u, 0), 0x43E158E460913D00u);
     EXPECT_EQ(DecimalToBinary64(true, 1, 0), 0xBFF0000000000000u);
+    // With T = 0, M itself is rounded: 2^63 + 2^11 + 0x3FF drops 0x3FF, below half, and keeps
+    // the odd 2^52 + 1. A product with 10^0 would round M + 1 instead, a tie, up to even.
+    EXPECT_EQ(DecimalToBinary64(false, 9223372036854778879u, 0), 0x43E0000000000001u);
+    EXPECT_EQ(ReadReal("9223372036854778879", kFallback, kWindow), 0x43E0000000000001u);
 }
 
 // Integers below 2^53 are exact in binary64, however the text spells them.
