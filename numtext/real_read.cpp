@@ -407,16 +407,10 @@ using Result = std::optional<std::uint64_t>;
     return std::bit_cast<Result>(Words{engaged ? bits : 0, engaged});
 }
 
-// The prepared reading for both forms, out of line and reached by a tail call, so that the
+// The prepared reading as an optional, out of line and reached by a tail call, so that the
 // usual scan keeps nothing alive for it.
 [[gnu::noinline]] Result ReadPreparedResult(std::string_view text, const NumberFormat &format) {
     return ToResult(ReadPrepared(text, format));
-}
-
-[[gnu::noinline]] std::uint64_t ReadPreparedOr(std::string_view text, std::uint64_t fallback,
-                                               const NumberFormat &format) {
-    const std::uint64_t bits = ReadPrepared(text, format);
-    return bits == kNoValue ? fallback : bits;
 }
 
 } // namespace
@@ -432,12 +426,12 @@ std::optional<std::uint64_t> ReadReal(std::string_view text, const NumberFormat 
 
 std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                        const NumberFormat &format) noexcept {
-    if (TakesUsualScan(text, format)) {
-        const std::uint64_t bits = ScanUsual(text.data(), text.data() + text.size());
-        if (bits != kNoValue)
-            return bits;
-    }
-    return ReadPreparedOr(text, fallback, format);
+    std::uint64_t bits = kNoValue;
+    if (TakesUsualScan(text, format))
+        bits = ScanUsual(text.data(), text.data() + text.size());
+    if (bits == kNoValue)
+        bits = ReadPrepared(text, format);
+    return bits == kNoValue ? fallback : bits;
 }
 
 std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept {
