@@ -38,9 +38,8 @@ constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << Binary64::kFractionBits
 // e + 11 + 52 + 1023.
 constexpr int kExponentFieldOffset = kDroppedBits + Binary64::kFractionBits + Binary64::kBias;
 
-// Stands for "no value" inside the reader: a NaN other than the one pattern the reader
-// builds. (Plain bits rather than std::optional keep the result in one register.)
-constexpr std::uint64_t kNoValue = Binary64::kPositiveInfinity | 1;
+// Stands for "no value" inside the reader (plain bits keep the result in one register).
+constexpr std::uint64_t kNoValue = kReadRealRefused;
 
 constexpr bool IsDigit(unsigned c) {
     return c - '0' < 10;
@@ -85,22 +84,6 @@ constexpr ExtFloat kPowers[kPowerCount] = {
 #include "real_read_powers.inc"
 };
 
-// ExtMul's rounded product of two normalised values, in line because it sits on every read's
-// critical path: the upper half of the 128-bit product with halves rounded up, then one
-// doubling when bit 63 came out clear.
-[[gnu::always_inline]] inline ExtFloat Product(ExtFloat a, ExtFloat b) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ using u128 = unsigned __int128;
-    std::uint64_t f = static_cast<std::uint64_t>(
-        (static_cast<u128>(a.f) * b.f + (static_cast<u128>(1) << 63)) >> 64);
-    const int clear = static_cast<int>(~f >> 63);
-    f <<= clear;
-    return {f, static_cast<std::int16_t>(a.e + b.e + 64 - clear)};
-#else
-    return ExtMul(a, b);
-#endif
-}
-
 // M x 10^T as binary64 bits (DecimalToBinary64), in line in both scans.
 [[gnu::always_inline]] inline std::uint64_t ToBinary64(bool negative, std::uint64_t M, int T) {
     const std::uint64_t zero = negative ? Binary64::kSignMask : 0;
@@ -116,7 +99,7 @@ constexpr ExtFloat kPowers[kPowerCount] = {
     int e = -z;
     if (T != 0) {
         const ExtFloat product =
-            Product({f, static_cast<std::int16_t>(e)}, kPowers[T - kLowestPower]);
+            ExtMul({f, static_cast<std::int16_t>(e)}, kPowers[T - kLowestPower]);
         f = product.f;
         e = product.e;
     }
@@ -391,38 +374,7 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
            text.size() <= kMaxLength;
 }
 
-using Result = std::optional<std::uint64_t>;
-
-// g++ assembles a returned optional in memory, and its one-byte flag store followed by the
-// eight-byte load into the return register defeats store forwarding, a stall as long as a
-// short read. Building the optional from two whole words avoids it. The standard libraries
-// lay out optional<uint64_t> as the value and then the flag; the tests check both outcomes.
-[[gnu::always_inline]] inline Result ToResult(std::uint64_t bits) {
-    struct Words {
-        std::uint64_t value;
-        std::uint64_t engaged;
-    };
-    static_assert(sizeof(Words) == sizeof(Result) && std::is_trivially_copyable_v<Result>);
-    const bool engaged = bits != kNoValue;
-    return std::bit_cast<Result>(Words{engaged ? bits : 0, engaged});
-}
-
-// The prepared reading as an optional, out of line and reached by a tail call, so that the
-// usual scan keeps nothing alive for it.
-[[gnu::noinline]] Result ReadPreparedResult(std::string_view text, const NumberFormat &format) {
-    return ToResult(ReadPrepared(text, format));
-}
-
 } // namespace
-
-std::optional<std::uint64_t> ReadReal(std::string_view text, const NumberFormat &format) noexcept {
-    if (TakesUsualScan(text, format)) {
-        const std::uint64_t bits = ScanUsual(text.data(), text.data() + text.size());
-        if (bits != kNoValue)
-            return ToResult(bits);
-    }
-    return ReadPreparedResult(text, format);
-}
 
 std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                        const NumberFormat &format) noexcept {

@@ -11,13 +11,24 @@ namespace numtext {
 
 // Reads a decimal real ("-1.25E-3", ".5", "1e+", ...) or "Inf" / "Nan" in any case under
 // the format's marks, to the exact 64 bits that the fixed-precision method gives (not
-// always the correctly rounded ones). std::nullopt when the text is refused. "Nan" is not
-// a refusal: it gives 0xFFF8000000000000. Allocates nothing.
-std::optional<std::uint64_t> ReadReal(std::string_view text, const NumberFormat &format) noexcept;
-
-// The same, with the caller's fallback pattern standing for a refusal.
+// always the correctly rounded ones). Returns the fallback's bits unchanged when the text is
+// refused. "Nan" is not a refusal: it gives 0xFFF8000000000000. Allocates nothing.
 std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                        const NumberFormat &format) noexcept;
+
+// A signalling not-a-number: the reader builds only zeros, finite values, infinities and
+// 0xFFF8000000000000, so this pattern can only come back as the fallback.
+inline constexpr std::uint64_t kReadRealRefused = 0x7FF0000000000001;
+
+// The same, with std::nullopt for a refused text. In line, so that the optional is built in
+// the caller's registers rather than returned through memory.
+inline std::optional<std::uint64_t> ReadReal(std::string_view text,
+                                             const NumberFormat &format) noexcept {
+    const std::uint64_t bits = ReadReal(text, kReadRealRefused, format);
+    if (bits == kReadRealRefused)
+        return std::nullopt;
+    return bits;
+}
 
 // M x 10^T as binary64 bits, M from 0 to 10^19, T from -1000 to 1000 (the ends mean
 // zero and infinity).
