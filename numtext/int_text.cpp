@@ -63,52 +63,85 @@ inline const char *SkipZeros(const char *p, const char *end) {
     return p;
 }
 
-// Reads p[0..7] as eight decimal digits at once when they all are, the first the most
-// significant. The bytes are loaded with the first one lowest; once '0' is taken from each,
-// neighbouring lanes are combined pairwise (d0 * 10 + d1, then by 100, then by 10^4), and
-// no lane ever exceeds its width, so no product carries into the next lane.
-inline bool EightDigits(const char *p, std::uint64_t &value) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kTops = 0x80 * kOnes;
+constexpr std::uint64_t kZeros = 0x30 * kOnes; // eight "0"
+
+// Bytes p[0..size), size up to 8, as one word: the first in the lowest lane, zeros above
+// the last.
+inline std::uint64_t LoadLanes(const char *p, std::size_t size) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, size);
     if constexpr (std::endian::native == std::endian::big)
         v = __builtin_bswap64(v);
-    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so (0x30..0x39).
-    // Adding 6 can carry out of a byte only if its high nibble is already wrong.
-    constexpr std::uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0;
-    constexpr std::uint64_t kZeros = 0x3030303030303030;
-    if ((v & kNibbles) != kZeros || ((v + 0x0606060606060606) & kNibbles) != kZeros)
-        return false;
+    return v;
+}
+
+// The n bytes at p, n from 1 to 16, right-aligned in sixteen lanes (high's eight, then
+// low's) behind "0" bytes: read as sixteen digits, the lanes have the value of the n.
+// No load reaches past p + n: a head from p and a tail ending at p + n overlap, and a byte
+// loaded twice lands in the same lane both times.
+inline void LoadSixteenLanes(const char *p, std::size_t n, std::uint64_t &high,
+                             std::uint64_t &low) {
+    // x moved up by k lanes (0 to 8) with "0" coming in: the XOR makes "0" bytes zero and back.
+    const auto shift_in_zeros = [](std::uint64_t x, std::size_t k) {
+        return ((x ^ kZeros) << (4 * k) << (4 * k)) ^ kZeros;
+    };
+    if (n >= 8) {
+        high = shift_in_zeros(LoadLanes(p, 8), 16 - n);
+        low = LoadLanes(p + n - 8, 8);
+        return;
+    }
+    high = kZeros;
+    if (n >= 4) {
+        low = shift_in_zeros(LoadLanes(p, 4), 8 - n) | LoadLanes(p + n - 4, 4) << 32;
+    } else {
+        // The first, middle and last bytes, some of them the same byte when n < 3; the
+        // lanes after the n-th are moved out of the word.
+        low = shift_in_zeros(
+            LoadLanes(p, 1) | LoadLanes(p + n / 2, 1) << 8 | LoadLanes(p + n - 1, 1) << 16, 8 - n);
+    }
+}
+
+// Whether the eight lanes of v are decimal digits. A byte is one when its high nibble is 3
+// and adding 6 keeps it so (0x30..0x39); adding 6 can carry out of a byte only if its high
+// nibble is already wrong.
+inline bool DecimalLanes(std::uint64_t v) {
+    constexpr std::uint64_t kNibbles = 0xF0 * kOnes;
+    return (((v & kNibbles) ^ kZeros) | (((v + 0x06 * kOnes) & kNibbles) ^ kZeros)) == 0;
+}
+
+// Eight decimal digits, the first the most significant, as a number. Once "0" is taken from
+// each lane, neighbouring lanes are combined pairwise (d0 * 10 + d1, then by 100, then by
+// 10^4), and no lane ever exceeds its width, so no product carries into the next lane.
+inline std::uint64_t DecimalLanesValue(std::uint64_t v) {
     v -= kZeros;
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
-    value = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
-    return true;
+    return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
 }
 
-// Reads p[0..7] as eight hexadecimal digits at once when they all are. A byte below 128
-// is at least lo when adding 128 - lo sets its top bit, and at most hi when adding
-// 127 - hi leaves it clear; neither sum carries into the next byte. Digit values are the
-// low nibble, plus 9 for the letters (bit 6 set); the lanes then combine as in EightDigits.
-inline bool EightHexDigits(const char *p, std::uint64_t &value) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kTops = 0x80 * kOnes;
-    if ((v & kTops) != 0)
-        return false;
+// The top bit of each byte of v that is no hex digit. With the top bits cleared, a byte is
+// at least lo when adding 128 - lo sets its top bit and at most hi when adding 127 - hi
+// leaves it clear, and neither sum carries into the next byte; bytes from 128 up are no
+// digits.
+inline std::uint64_t NonHexLanes(std::uint64_t v) {
+    const std::uint64_t low = v & ~kTops;
     const auto in_range = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
-        return (x + (0x80 - lo) * kOnes) & ~(x + (0x7F - hi) * kOnes) & kTops;
+        return (x + (0x80 - lo) * kOnes) & ~(x + (0x7F - hi) * kOnes);
     };
-    const std::uint64_t lower = v | 0x20 * kOnes;
-    if ((in_range(v, '0', '9') | in_range(lower, 'a', 'f')) != kTops)
-        return false;
+    const std::uint64_t digits = in_range(low, '0', '9') | in_range(low | 0x20 * kOnes, 'a', 'f');
+    return ~(digits & ~v) & kTops;
+}
+
+// Eight hex digits, the first the most significant, as a number. Digit values are the low
+// nibble, plus 9 for letters (bit 6 set); neighbouring lanes are then combined pairwise, and
+// no lane ever exceeds its width.
+inline std::uint64_t HexLanesValue(std::uint64_t v) {
     v = (v & 0x0F * kOnes) + ((v >> 6) & kOnes) * 9;
     v = ((v << 4) + (v >> 8)) & 0x00FF00FF00FF00FF;
     v = ((v << 8) + (v >> 16)) & 0x0000FFFF0000FFFF;
-    value = ((v << 16) + (v >> 32)) & 0xFFFFFFFF;
-    return true;
+    return ((v << 16) + (v >> 32)) & 0xFFFFFFFF;
 }
 
 // The integer of magnitude m: m's pattern, or after "-" its negation modulo 2^64, read as
@@ -138,31 +171,97 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
     return Signed(m, negative);
 }
 
-// A text of nineteen digits or more, the length of most 64-bit values: the first sixteen
-// eight at a time. Out of line, so that short texts do not pay for its registers. Shorter texts do
-// not come here, as a length-dependent branch would cost texts of mixed lengths more than
-// it saves.
+// A text of seventeen digits or more: the first sixteen eight at a time. Out of line, so
+// that shorter texts do not pay for its registers.
 [[gnu::noinline]] std::int64_t ReadLongDecimal(const char *p, const char *stop, const char *end,
                                                bool negative, std::int64_t fallback) {
-    std::uint64_t high, low;
-    if (!EightDigits(p, high) || !EightDigits(p + 8, low))
+    const std::uint64_t high = LoadLanes(p, 8), low = LoadLanes(p + 8, 8);
+    if (!DecimalLanes(high) || !DecimalLanes(low))
         return FinishDecimal(p, stop, end, 0, negative, fallback);
-    return FinishDecimal(p + 16, stop, end, high * 100000000 + low, negative, fallback);
+    const std::uint64_t m = DecimalLanesValue(high) * 100000000 + DecimalLanesValue(low);
+    return FinishDecimal(p + 16, stop, end, m, negative, fallback);
 }
 
 // Decimal digits from a significant one (not a leading zero) to the end of the text.
 // 19 digits always fit in 64 bits (10^19 - 1 < 2^64) and a twentieth is over every
 // decimal limit, so no step checks for overflow and the limit is checked once at the end.
+// Up to sixteen digits are read at once and are always within the limit; a NUL or a byte
+// that is no digit among them sends the text to the digit-by-digit reading.
 [[gnu::always_inline]] inline std::int64_t ReadDecimal(const char *p, const char *end,
                                                        bool negative, std::int64_t fallback) {
-    const char *const stop = end - p > 19 ? p + 19 : end;
-    if (stop - p == 19)
-        return ReadLongDecimal(p, stop, end, negative, fallback);
-    return FinishDecimal(p, stop, end, 0, negative, fallback);
+    const auto n = static_cast<std::size_t>(end - p);
+    if (n - 1 < 16) {
+        std::uint64_t high, low;
+        LoadSixteenLanes(p, n, high, low);
+        if (DecimalLanes(high) && DecimalLanes(low)) {
+            if (n <= 8) // high is all "0"; skipping it measured faster
+                return Signed(DecimalLanesValue(low), negative);
+            return Signed(DecimalLanesValue(high) * 100000000 + DecimalLanesValue(low), negative);
+        }
+        return FinishDecimal(p, end, end, 0, negative, fallback);
+    }
+    if (n == 0)
+        return 0; // leading zeros up to the end
+    return ReadLongDecimal(p, n > 19 ? p + 19 : end, end, negative, fallback);
 }
 
-// Digits of Bits bits each (hex 4, octal 3, binary 1) from just after the prefix to the
-// end of the text; there must be at least one. Any magnitude up to 2^64 - 1 is taken.
+// The value of the n hex digits at p, n from 1 to 16, when all n bytes are digits. No load
+// reaches past p + n: a head from p and a tail ending at p + n overlap, and the tail's
+// digits beyond the head's are appended to the head's value. In base 16 appending is a
+// shift and a mask, which measured faster than aligning the lanes as ReadDecimal does.
+inline bool HexValue(const char *p, std::size_t n, std::uint64_t &m) {
+    // head * 16^extra + the last `extra` digits of tail.
+    const auto join = [](std::uint64_t head, std::uint64_t tail, std::size_t extra) {
+        return head << (4 * extra) | (tail & ((std::uint64_t{1} << (4 * extra)) - 1));
+    };
+    if (n >= 8) {
+        const std::uint64_t head = LoadLanes(p, 8), tail = LoadLanes(p + n - 8, 8);
+        m = join(HexLanesValue(head), HexLanesValue(tail), n - 8);
+        return (NonHexLanes(head) | NonHexLanes(tail)) == 0;
+    }
+    if (n >= 4) {
+        const std::uint64_t lanes = LoadLanes(p, 4) | LoadLanes(p + n - 4, 4) << 32;
+        const std::uint64_t value = HexLanesValue(lanes);
+        m = join(value >> 16, value, n - 4);
+        return NonHexLanes(lanes) == 0;
+    }
+    // The first, middle and last bytes, some of them the same byte when n < 3, and "0" in the
+    // lanes after them: the value is that of three digits, the repeated ones shifted out.
+    const std::uint64_t lanes = LoadLanes(p, 1) | LoadLanes(p + n / 2, 1) << 8 |
+                                LoadLanes(p + n - 1, 1) << 16 | kZeros << 24;
+    m = HexLanesValue(lanes) >> (20 + 4 * (3 - n));
+    return NonHexLanes(lanes) == 0;
+}
+
+// Hex texts off the usual path: no digits, more than sixteen, or a byte among them that is
+// no digit, which may be a NUL that ends the text early. Leading zeros count toward no limit.
+[[gnu::noinline]] std::int64_t ReadUnusualHex(const char *p, const char *end, bool negative,
+                                              std::int64_t fallback) {
+    if (const void *nul = std::memchr(p, '\0', static_cast<std::size_t>(end - p)))
+        end = static_cast<const char *>(nul);
+    const char *const digits = SkipZeros(p, end);
+    const auto n = static_cast<std::size_t>(end - digits);
+    if (n == 0)
+        return digits != p ? 0 : fallback; // zeros only, or nothing at all
+    std::uint64_t m;
+    if (n > 16 || !HexValue(digits, n, m))
+        return fallback;
+    return Signed(m, negative);
+}
+
+// Hex digits from just after the prefix to the end of the text; there must be at least
+// one. Sixteen significant digits fill 64 bits, so any magnitude up to 2^64 - 1 is taken
+// and a seventeenth significant digit refuses the text.
+inline std::int64_t ReadHex(const char *p, const char *end, bool negative, std::int64_t fallback) {
+    const auto n = static_cast<std::size_t>(end - p);
+    std::uint64_t m;
+    if (n - 1 < 16 && HexValue(p, n, m))
+        return Signed(m, negative);
+    return ReadUnusualHex(p, end, negative, fallback);
+}
+
+// Digits of Bits bits each (octal 3, binary 1) from just after the prefix to the end of
+// the text; there must be at least one. Any magnitude up to 2^64 - 1 is taken.
 // 64 / Bits significant digits always fit; octal takes a twenty-second one when the first
 // 21 leave its top three bits free.
 template <int Bits>
@@ -175,13 +274,6 @@ inline std::int64_t ReadPowerOfTwo(const char *p, const char *end, bool negative
         p = SkipZeros(p, end);
     const char *const stop = end - p > kFitting ? p + kFitting : end;
     std::uint64_t m = 0;
-    if constexpr (Bits == 4) {
-        std::uint64_t high, low;
-        if (stop - p == 16 && EightHexDigits(p, high) && EightHexDigits(p + 8, low)) {
-            m = high << 32 | low;
-            p = stop;
-        }
-    }
     for (; p != stop; ++p) {
         const unsigned d = kDigitValue[static_cast<unsigned char>(*p)];
         if (d >= kBase)
@@ -216,12 +308,12 @@ inline bool IsBlank(char c) {
     case '0':
         // "0x" is a prefix even with no digit after it, so "0x" alone is refused.
         if (end - p >= 2 && (p[1] == 'x' || p[1] == 'X'))
-            return ReadPowerOfTwo<4>(p + 2, end, negative, fallback);
+            return ReadHex(p + 2, end, negative, fallback);
         return ReadDecimal(SkipZeros(p, end), end, negative, fallback);
     case '$':
     case 'x':
     case 'X':
-        return ReadPowerOfTwo<4>(p + 1, end, negative, fallback);
+        return ReadHex(p + 1, end, negative, fallback);
     case '&':
         return ReadPowerOfTwo<3>(p + 1, end, negative, fallback);
     case '%':
@@ -265,6 +357,9 @@ std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
     // text, read at once.
     if (p != end && static_cast<unsigned char>(*p) - unsigned{'1'} < 9)
         return ReadDecimal(p, end, false, fallback);
+    // The usual hex text, "$" and its digits, goes straight to them too.
+    if (p != end && *p == '$')
+        return ReadHex(p + 1, end, false, fallback);
 
     while (p != end && IsBlank(*p))
         ++p;
@@ -278,16 +373,6 @@ std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
     if (static_cast<unsigned char>(*p) - unsigned{'1'} < 9)
         return ReadDecimal(p, end, negative, fallback);
     return ReadOtherForms(p, end, negative, fallback);
-}
-
-std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept {
-    // Only a refused text gives back a fallback other than its own value, so a second
-    // reading with another fallback settles the one ambiguous result.
-    constexpr std::int64_t kFirst = INT64_MIN, kSecond = 0;
-    const std::int64_t value = ReadInt64(text, kFirst);
-    if (value != kFirst || ReadInt64(text, kSecond) == kFirst)
-        return value;
-    return std::nullopt;
 }
 
 std::size_t Int64Text(std::int64_t value, char *out) noexcept {

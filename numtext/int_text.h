@@ -12,11 +12,19 @@ namespace numtext {
 // optional base prefix ("$", "x", "X", "0x", "0X" hex; "&" octal; "%" binary) and digits.
 // Texts over 255 bytes are refused; a NUL byte ends the text. Hex, octal and binary
 // magnitudes cover all 64 bits and "-" negates modulo 2^64.
-// Returns std::nullopt when the text is refused. Allocates nothing.
-std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept;
-
-// The same, with the caller's fallback standing for a refusal.
+// Returns fallback when the text is refused. Allocates nothing.
 std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept;
+
+// The same, with std::nullopt for a refusal. Inline over the form above, so that the
+// result stays in registers rather than coming back through memory.
+inline std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept {
+    // Only a refused text gives back a fallback other than its own value, so the one
+    // ambiguous result, INT64_MIN, is settled by a second reading with another fallback.
+    const std::int64_t value = ReadInt64(text, INT64_MIN);
+    if (value != INT64_MIN || ReadInt64(text, 0) == INT64_MIN)
+        return value;
+    return std::nullopt;
+}
 
 // Longest text Int64Text writes: "-9223372036854775808".
 inline constexpr std::size_t kInt64TextMax = 20;

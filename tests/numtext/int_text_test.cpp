@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,11 +28,19 @@ struct ReadCase {
     std::optional<std::int64_t> expected;
 };
 
+// ReadInt64 on the text alone in an allocation of its own size, so that a sanitizer build
+// catches any byte read past its end: a std::string has room after its last byte.
+template <class... Fallback> auto ReadAlone(std::string_view text, Fallback... fallback) {
+    const auto copy = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), copy.get());
+    return ReadInt64(std::string_view(copy.get(), text.size()), fallback...);
+}
+
 void CheckReads(const std::vector<ReadCase> &cases) {
     for (const auto &c : cases) {
-        EXPECT_EQ(ReadInt64(c.text), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(ReadAlone(c.text), c.expected) << '"' << c.text << '"';
         // The fallback form gives the same value, and the fallback exactly for a refusal.
-        EXPECT_EQ(ReadInt64(c.text, 12345), c.expected.value_or(12345)) << '"' << c.text << '"';
+        EXPECT_EQ(ReadAlone(c.text, 12345), c.expected.value_or(12345)) << '"' << c.text << '"';
     }
 }
 
@@ -162,74 +172,115 @@ TEST(ReadInt64, NulEndsTheTextAndTheLengthLimitCountsEveryByte) {
     });
 }
 
-// Long decimal texts are read several digits at a time, so a byte that ends or breaks
-// the digits is tried at every place of texts of every length.
+// Decimal texts of up to sixteen digits are read all at once, in pieces of 8, 4 or 1 bytes
+// by length, and longer ones eight digits at a time, so a byte that ends or breaks the
+// digits is tried at every place of texts of every length; after a sign, blanks or leading
+// zeros too, as they reach the digits by another way.
 TEST(ReadInt64, DecimalDigitsEndedOrBrokenAtEveryPlace) {
     std::mt19937_64 rng(1919);
     const char breakers[] = {'\0', '/', ':', ' ', '.', 'a', '\x80', '\xB9'};
-    for (int length = 1; length <= 21; ++length) {
-        for (int trial = 0; trial < 20; ++trial) {
-            std::string digits(length, '0');
-            digits[0] = static_cast<char>('1' + rng() % 9);
-            for (int i = 1; i < length; ++i)
-                digits[i] = static_cast<char>('0' + rng() % 10);
-            // The value of the first n digits, or nothing when it is over 2^63 - 1.
-            const auto value_of = [&](int n) -> std::optional<std::int64_t> {
-                if (n == 0 || n > 19)
-                    return kRefused;
-                std::uint64_t m = 0;
-                for (int i = 0; i < n; ++i)
-                    m = m * 10 + static_cast<unsigned>(digits[i] - '0');
-                if (m > static_cast<std::uint64_t>(kMax))
-                    return kRefused;
-                return static_cast<std::int64_t>(m);
-            };
-            ASSERT_EQ(ReadInt64(digits), value_of(length)) << digits;
-            for (int at = 0; at < length; ++at) {
-                for (char breaker : breakers) {
-                    if (breaker == ' ' && at == 0)
-                        continue; // a leading blank is allowed
-                    std::string text = digits;
-                    text[at] = breaker;
-                    ASSERT_EQ(ReadInt64(text), breaker == '\0' ? value_of(at) : kRefused)
-                        << text << " broken at " << at;
+    const char *const leads[] = {"", "-", " \t+", "00", "-0000000000000000000000"};
+    for (const std::string lead : leads) {
+        const bool negative = lead[0] == '-';
+        const bool zeros = lead.find('0') != std::string::npos;
+        for (int length = 1; length <= 21; ++length) {
+            for (int trial = 0; trial < 20; ++trial) {
+                std::string digits(length, '0');
+                digits[0] = static_cast<char>('1' + rng() % 9);
+                for (int i = 1; i < length; ++i)
+                    digits[i] = static_cast<char>('0' + rng() % 10);
+                // The value of the first n digits, or nothing when it is over the limit.
+                const auto value_of = [&](int n) -> std::optional<std::int64_t> {
+                    if ((n == 0 && !zeros) || n > 19)
+                        return kRefused;
+                    std::uint64_t m = 0;
+                    for (int i = 0; i < n; ++i)
+                        m = m * 10 + static_cast<unsigned>(digits[i] - '0');
+                    if (m > static_cast<std::uint64_t>(kMax) + negative)
+                        return kRefused;
+                    return static_cast<std::int64_t>(negative ? 0 - m : m);
+                };
+                ASSERT_EQ(ReadAlone(lead + digits), value_of(length)) << lead + digits;
+                for (int at = 0; at < length; ++at) {
+                    for (char breaker : breakers) {
+                        if (breaker == ' ' && at == 0 && lead.empty())
+                            continue; // a leading blank is allowed
+                        std::string text = lead + digits;
+                        text[lead.size() + at] = breaker;
+                        ASSERT_EQ(ReadAlone(text), breaker == '\0' ? value_of(at) : kRefused)
+                            << text << " broken at " << at;
+                    }
                 }
             }
         }
     }
 }
 
-// The same for hex, whose sixteen-digit texts are also read eight digits at a time; the
-// breakers sit next to the digit and letter ranges in both cases.
+// The same for hex, whose texts of up to sixteen digits are read all at once, in pieces of
+// 8, 4 or 1 bytes by length; the breakers sit next to the digit and letter ranges in both
+// cases, and at those ranges with the top bit set. Every prefix, signed or not, and runs of
+// leading zeros that carry the texts past sixteen digits.
 TEST(ReadInt64, HexDigitsEndedOrBrokenAtEveryPlace) {
     std::mt19937_64 rng(1616);
-    const char breakers[] = {'\0', '/', ':', '@', 'G', '`', 'g', ' ', '\x80', '\xC1', '\xE6'};
+    const char breakers[] = {'\0', '/',    ':',    '@',    'G',    '`',   'g',
+                             ' ',  '\x10', '\x80', '\xB0', '\xC1', '\xE6'};
     const char *const digit_chars = "0123456789abcdefABCDEF";
-    for (int length = 1; length <= 18; ++length) {
-        for (int trial = 0; trial < 30; ++trial) {
-            std::string digits(length, '0');
-            for (auto &c : digits)
-                c = digit_chars[rng() % 22];
-            const auto value_of = [&](int n) -> std::optional<std::int64_t> {
-                std::uint64_t m = 0;
-                for (int i = 0; i < n; ++i) {
-                    const char c = digits[i];
-                    const unsigned d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-                    if (m >> 60 != 0)
+    const char *const prefixes[] = {"$", "x", "X", "0x", "0X", "-$", " \t+0x"};
+    for (const std::string prefix : prefixes) {
+        const bool negative = prefix[0] == '-';
+        for (int length = 1; length <= 18; ++length) {
+            for (int trial = 0; trial < 40; ++trial) {
+                // Leading zeros in a quarter of the trials, up to 20 of them.
+                std::string digits(trial < 30 ? 0 : rng() % 21, '0');
+                for (int i = 0; i < length; ++i)
+                    digits += digit_chars[rng() % 22];
+                const auto value_of = [&](std::size_t n) -> std::optional<std::int64_t> {
+                    std::uint64_t m = 0;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const char c = digits[i];
+                        const unsigned d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+                        if (m >> 60 != 0)
+                            return kRefused;
+                        m = m << 4 | d;
+                    }
+                    if (n == 0)
                         return kRefused;
-                    m = m << 4 | d;
-                }
-                return n == 0 ? kRefused : std::optional(static_cast<std::int64_t>(m));
-            };
-            ASSERT_EQ(ReadInt64("$" + digits), value_of(length)) << digits;
-            for (int at = 0; at < length; ++at) {
-                for (char breaker : breakers) {
-                    std::string text = "$" + digits;
-                    text[at + 1] = breaker;
-                    ASSERT_EQ(ReadInt64(text), breaker == '\0' ? value_of(at) : kRefused)
-                        << text << " broken at " << at;
+                    return static_cast<std::int64_t>(negative ? 0 - m : m);
+                };
+                ASSERT_EQ(ReadAlone(prefix + digits), value_of(digits.size())) << prefix + digits;
+                for (std::size_t at = 0; at < digits.size(); ++at) {
+                    for (char breaker : breakers) {
+                        std::string text = prefix + digits;
+                        text[prefix.size() + at] = breaker;
+                        ASSERT_EQ(ReadAlone(text), breaker == '\0' ? value_of(at) : kRefused)
+                            << text << " broken at " << at;
+                    }
                 }
             }
+        }
+    }
+}
+
+// Hex texts of 1 to 17 significant digits, at the lengths where the reader changes pieces.
+TEST(ReadInt64, HexOfEveryLength) {
+    const char *const prefixes[] = {"$", "x", "X", "0x", "0X", "-$"};
+    for (const std::string prefix : prefixes) {
+        for (int length = 1; length <= 17; ++length) {
+            const bool fits = length <= 16;
+            // All ones, and a single one followed by zeros.
+            const std::uint64_t ones = fits ? ~std::uint64_t{0} >> (64 - 4 * length) : 0;
+            const std::uint64_t power = fits ? std::uint64_t{1} << (4 * length - 4) : 0;
+            const auto expect = [&](std::uint64_t m) -> std::optional<std::int64_t> {
+                if (!fits)
+                    return kRefused;
+                return static_cast<std::int64_t>(prefix[0] == '-' ? 0 - m : m);
+            };
+            const std::string f(length, 'f'), one = "1" + std::string(length - 1, '0');
+            EXPECT_EQ(ReadInt64(prefix + f), expect(ones)) << prefix + f;
+            EXPECT_EQ(ReadInt64(prefix + "00000000000000000" + f), expect(ones)) << prefix + f;
+            EXPECT_EQ(ReadInt64(prefix + one), expect(power)) << prefix + one;
+            EXPECT_EQ(ReadInt64(prefix + one + "\0"s + f), expect(power)) << prefix + one;
+            EXPECT_EQ(ReadInt64(prefix + f + "g"), kRefused) << prefix + f;
         }
     }
 }
