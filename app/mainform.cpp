@@ -68,6 +68,12 @@ std::string_view View(const QByteArray &bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// The integer and addend entries: the reader's own refusal decides, so that
+// -9223372036854775808 is accepted like any other integer.
+std::optional<std::int64_t> ReadIntEntry(const QLineEdit &entry) {
+    return numtext::ReadInt64(View(Bytes(entry)));
+}
+
 // Every text the libraries write is ASCII.
 QString Text(const std::string &text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -156,8 +162,7 @@ void TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
 
 // Previews the flags of the addend being typed without storing it.
 void TMainForm::edIntAddChange() {
-    const QByteArray text = Bytes(*ui->edIntAdd);
-    if (const std::optional<std::int64_t> addend = numtext::ReadInt64(View(text)))
+    if (const std::optional<std::int64_t> addend = ReadIntEntry(*ui->edIntAdd))
         ShowSum(*addend);
 }
 
@@ -170,11 +175,9 @@ void TMainForm::edIntAddKeyDown(const QKeyEvent &event) {
         ApplyIntAdd();
 }
 
-// A refused text changes nothing and stays in the field. The reader's own refusal decides,
-// so -9223372036854775808 is accepted like any other integer.
+// A refused text changes nothing and stays in the field.
 void TMainForm::ApplyInt() {
-    const QByteArray text = Bytes(*ui->edInt);
-    const std::optional<std::int64_t> read = numtext::ReadInt64(View(text));
+    const std::optional<std::int64_t> read = ReadIntEntry(*ui->edInt);
     if (!read)
         return;
     const bool changed = *read != Value;
@@ -202,8 +205,7 @@ void TMainForm::ApplyDouble() {
 }
 
 void TMainForm::ApplyIntAdd() {
-    const QByteArray text = Bytes(*ui->edIntAdd);
-    const std::optional<std::int64_t> read = numtext::ReadInt64(View(text));
+    const std::optional<std::int64_t> read = ReadIntEntry(*ui->edIntAdd);
     if (!read)
         return;
     IntAdd = *read;

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 namespace numtext {
 namespace {
