@@ -31,7 +31,6 @@ constexpr int kPowerCount = kHighestPower - kLowestPower + 1;
 constexpr int kSignificandBits = Binary64::kFractionBits + 1;
 constexpr int kDroppedBits = 64 - kSignificandBits;
 constexpr std::uint64_t kDroppedHalf = std::uint64_t{1} << (kDroppedBits - 1);
-constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << Binary64::kFractionBits;
 
 // f x 2^e with f rounded to q, 2^52 <= q < 2^53, is q x 2^(e + 11), whose exponent field is
 // e + 11 + 52 + 1023.
@@ -105,18 +104,19 @@ constexpr ExtFloat kPowers[kPowerCount] = {
 
     // Round the 64-bit significand to 53 bits, half to even: up when the dropped bits are
     // above half, or at half with q odd, which is when they exceed half once q's low bit is
-    // added. Data-dependent, so without a branch.
+    // added, which is when adding half - 1 as well carries out of the dropped bits (the sum
+    // stays below twice their range, so the carry is 0 or 1). Data-dependent, so no branch.
     const std::uint64_t dropped = f & ((std::uint64_t{1} << kDroppedBits) - 1);
     std::uint64_t q = f >> kDroppedBits;
-    q += dropped + (q & 1) > kDroppedHalf;
+    q += (dropped + (kDroppedHalf - 1) + (q & 1)) >> kDroppedBits;
 
-    // A q that reached 2^53 stands for 2^52 with E one higher. Adding q - 2^52 to the exponent
-    // field carries that one into it (up to infinity from E = 2046), and in the subnormal range
-    // q / 2^h equals 2^52 / 2^(h - 1) exactly, so no separate step is needed.
+    // A q that reached 2^53 stands for 2^52 with E one higher. Adding q, hidden bit and all,
+    // to E - 1 in the exponent field carries that one into it (up to infinity from E = 2046,
+    // never into the sign), and in the subnormal range q / 2^h equals 2^52 / 2^(h - 1)
+    // exactly, so no separate step is needed.
     const int E = e + kExponentFieldOffset;
     if (static_cast<unsigned>(E - 1) < Binary64::kExponentMax - 1)
-        return zero |
-               ((static_cast<std::uint64_t>(E) << Binary64::kFractionBits) + (q - kHiddenBit));
+        return (zero | (static_cast<std::uint64_t>(E - 1) << Binary64::kFractionBits)) + q;
     if (E >= static_cast<int>(Binary64::kExponentMax))
         return infinity;
     if (E < -Binary64::kFractionBits)
@@ -291,6 +291,33 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     return ToBinary64(negative, M, X + N);
 }
 
+// The end of a usual text after its digits: an optional exponent, then the value. M holds
+// every digit read, fractionDigits of them after the point.
+[[gnu::always_inline]] inline std::uint64_t FinishUsual(const char *p, const char *const end,
+                                                        bool negative, std::uint64_t M,
+                                                        int digits, int fractionDigits) {
+    const Bytes<false> at{nullptr};
+    if (digits > kKeptDigits)
+        return kNoValue;
+    int N = 0;
+    if (p != end) {
+        if ((at(p) | 0x20) != 'e' || ++p == end || !ReadExponent(p, end, N, at))
+            return kNoValue;
+    }
+    return ToBinary64(negative, M, N - fractionDigits);
+}
+
+// A usual text from a fraction of eight bytes or more on, read eight digits at a time. Out of
+// line so that the short texts' path keeps no eight-byte constants and saves no registers.
+[[gnu::noinline]] std::uint64_t ScanUsualLongFraction(const char *p, const char *const end,
+                                                      bool negative, std::uint64_t M,
+                                                      int integerDigits) {
+    const char *const fractionStart = p;
+    p = ReadDigits(p, end, M, Bytes<false>{nullptr});
+    const int fractionDigits = static_cast<int>(p - fractionStart);
+    return FinishUsual(p, end, negative, M, integerDigits + fractionDigits, fractionDigits);
+}
+
 // The usual texts in one pass: a sign, at most 19 digits around an optional ".", an optional
 // exponent. With no more than 19 digits, leading zeros included, every digit is kept, so M is
 // the digits read as one integer and X minus the number of fraction digits, as the digit rule
@@ -300,13 +327,16 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     const Bytes<false> at{nullptr};
     if (p == end)
         return kNoValue;
-    const bool negative = at(p) == '-';
-    p += negative || at(p) == '+';
-    if (p == end)
-        return kNoValue;
+    // A branch rather than an add of the comparison: predicted, it lets every later byte be
+    // loaded before the first one arrives instead of waiting for it to fix their addresses.
+    bool negative = false;
+    if (at(p) == '-' || at(p) == '+') {
+        negative = at(p) == '-';
+        if (++p == end)
+            return kNoValue;
+    }
 
-    // Past 19 digits M wraps, harmlessly: such texts are handed on. Integer parts are mostly
-    // short, so only the fraction is read eight digits at a time.
+    // Past 19 digits M wraps, harmlessly: such texts are handed on.
     std::uint64_t M = 0;
     const char *const integerStart = p;
     for (; p != end && IsDigit(at(p)); ++p)
@@ -315,26 +345,20 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     int fractionDigits = 0;
     if (p != end && at(p) == '.') {
         const char *const fractionStart = ++p;
-        p = ReadDigits(p, end, M, at);
+        if (end - p >= 8)
+            return ScanUsualLongFraction(p, end, negative, M, digits);
+        for (; p != end && IsDigit(at(p)); ++p)
+            M = 10 * M + (at(p) - '0');
         fractionDigits = static_cast<int>(p - fractionStart);
         digits += fractionDigits;
     }
-    if (digits > kKeptDigits)
-        return kNoValue;
-
-    int N = 0;
-    if (p != end) {
-        if ((at(p) | 0x20) != 'e' || ++p == end || !ReadExponent(p, end, N, at))
-            return kNoValue;
-    }
-
-    return ToBinary64(negative, M, N - fractionDigits);
+    return FinishUsual(p, end, negative, M, digits, fractionDigits);
 }
 
 // The text as the format makes it: cut at the first NUL, refused for a group mark anywhere
 // (or a "." under another decimal mark), the first decimal mark standing for ".", both ends
 // trimmed of bytes up to 32, at most 255 bytes left. No copy: the scan reads through the mark.
-[[gnu::noinline]] std::uint64_t ReadPrepared(std::string_view text, const NumberFormat &format) {
+std::uint64_t ReadPrepared(std::string_view text, const NumberFormat &format) {
     const char decimalMark = format.DecimalMark;
     const char groupMark = format.GroupMark;
     text = text.substr(0, text.find('\0'));
@@ -375,15 +399,21 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
 
 } // namespace
 
-std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
-                       const NumberFormat &format) noexcept {
-    std::uint64_t bits = kNoValue;
-    if (TakesUsualScan(text, format))
-        bits = ScanUsual(text.data(), text.data() + text.size());
-    if (bits == kNoValue)
-        bits = ReadPrepared(text, format);
+namespace detail {
+
+std::uint64_t ReadUsualReal(std::string_view text, const NumberFormat &format) noexcept {
+    if (!TakesUsualScan(text, format))
+        return kNoValue;
+    return ScanUsual(text.data(), text.data() + text.size());
+}
+
+std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
+                          const NumberFormat &format) noexcept {
+    const std::uint64_t bits = ReadPrepared(text, format);
     return bits == kNoValue ? fallback : bits;
 }
+
+} // namespace detail
 
 std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept {
     return ToBinary64(negative, M, T);
