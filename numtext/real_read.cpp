@@ -294,8 +294,8 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
 // The end of a usual text after its digits: an optional exponent, then the value. M holds
 // every digit read, fractionDigits of them after the point.
 [[gnu::always_inline]] inline std::uint64_t FinishUsual(const char *p, const char *const end,
-                                                        bool negative, std::uint64_t M,
-                                                        int digits, int fractionDigits) {
+                                                        bool negative, std::uint64_t M, int digits,
+                                                        int fractionDigits) {
     const Bytes<false> at{nullptr};
     if (digits > kKeptDigits)
         return kNoValue;
