@@ -104,8 +104,8 @@ constexpr ExtFloat kPowers[kPowerCount] = {
 
     // Round the 64-bit significand to 53 bits, half to even: up when the dropped bits are
     // above half, or at half with q odd, which is when they exceed half once q's low bit is
-    // added, which is when adding half - 1 as well carries out of the dropped bits (the sum
-    // stays below twice their range, so the carry is 0 or 1). Data-dependent, so no branch.
+    // added, that is when adding half - 1 to that sum carries out of the dropped bits (the
+    // sum stays below twice their range, so the carry is 0 or 1). Data-dependent, no branch.
     const std::uint64_t dropped = f & ((std::uint64_t{1} << kDroppedBits) - 1);
     std::uint64_t q = f >> kDroppedBits;
     q += (dropped + (kDroppedHalf - 1) + (q & 1)) >> kDroppedBits;
@@ -291,6 +291,15 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     return ToBinary64(negative, M, X + N);
 }
 
+// Appends the digits from p on to M one byte at a time, for runs too short to take eight.
+[[gnu::always_inline]] inline const char *ReadDigitsByByte(const char *p, const char *const end,
+                                                           std::uint64_t &M) {
+    const Bytes<false> at{nullptr};
+    for (; p != end && IsDigit(at(p)); ++p)
+        M = 10 * M + (at(p) - '0');
+    return p;
+}
+
 // The end of a usual text after its digits: an optional exponent, then the value. M holds
 // every digit read, fractionDigits of them after the point.
 [[gnu::always_inline]] inline std::uint64_t FinishUsual(const char *p, const char *const end,
@@ -339,16 +348,14 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     // Past 19 digits M wraps, harmlessly: such texts are handed on.
     std::uint64_t M = 0;
     const char *const integerStart = p;
-    for (; p != end && IsDigit(at(p)); ++p)
-        M = 10 * M + (at(p) - '0');
+    p = ReadDigitsByByte(p, end, M);
     int digits = static_cast<int>(p - integerStart);
     int fractionDigits = 0;
     if (p != end && at(p) == '.') {
         const char *const fractionStart = ++p;
         if (end - p >= 8)
             return ScanUsualLongFraction(p, end, negative, M, digits);
-        for (; p != end && IsDigit(at(p)); ++p)
-            M = 10 * M + (at(p) - '0');
+        p = ReadDigitsByByte(p, end, M);
         fractionDigits = static_cast<int>(p - fractionStart);
         digits += fractionDigits;
     }
