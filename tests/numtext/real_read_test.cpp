@@ -408,6 +408,44 @@ TEST(ReadReal, AcceptsExactlyTheGrammar) {
     EXPECT_GT(accepted, 10000); // the alphabet reaches the accepting paths often enough
 }
 
+// The reader takes usual texts on a short path and hands the rest to the full one. On texts
+// of that shape the short path must answer whenever there are at most 19 digits (or the
+// speed is lost without a trace), and whatever it answers the full path must give too.
+// Fractions of 0 to 22 digits cross the length at which digits are read eight at a time.
+TEST(ReadReal, UsualTextsReadTheSameOnBothPaths) {
+    using numtext::kReadRealRefused;
+    std::mt19937_64 rng(19);
+    auto digits = [&rng](std::size_t n) {
+        std::string s;
+        while (s.size() < n)
+            s += static_cast<char>('0' + rng() % 10);
+        return s;
+    };
+    for (int n = 0; n < 200000; ++n) {
+        const std::size_t integerDigits = rng() % 13, fractionDigits = rng() % 23;
+        const bool point = rng() % 4 != 0;
+        std::string text = rng() % 4 == 0 ? "-" : rng() % 8 == 0 ? "+" : "";
+        text += digits(integerDigits);
+        if (point)
+            text += '.' + digits(fractionDigits);
+        if (rng() % 3 == 0 || (integerDigits == 0 && !point)) {
+            text += "eE"[rng() % 2];
+            if (rng() % 2 == 0)
+                text += "+-"[rng() % 2];
+            text += digits(1 + rng() % 4);
+        }
+        const std::uint64_t usual = numtext::detail::ReadUsualReal(text, kWindow);
+        const std::uint64_t any = numtext::detail::ReadAnyReal(text, kReadRealRefused, kWindow);
+        ASSERT_NE(any, kReadRealRefused) << text;
+        if (integerDigits + (point ? fractionDigits : 0) <= 19) {
+            ASSERT_NE(usual, kReadRealRefused) << text;
+        }
+        if (usual != kReadRealRefused) {
+            ASSERT_EQ(usual, any) << text;
+        }
+    }
+}
+
 // Random bytes of random lengths, NUL and bytes above 127 included: never a fault, the two
 // forms agree, and a result is one of the patterns the reader builds.
 TEST(ReadReal, RandomBytesGiveAValueOrARefusal) {
