@@ -210,18 +210,29 @@ template <bool kMarked>
     return true;
 }
 
+// Steps over a sign, if any, into negative; false when nothing else is left. A branch rather
+// than an add of the comparison: predicted, it lets the later bytes be loaded before the first
+// one arrives, instead of waiting for it to fix their addresses.
+template <bool kMarked>
+[[gnu::always_inline]] inline bool TakeSign(const char *&p, const char *const end, bool &negative,
+                                            Bytes<kMarked> at) {
+    negative = false;
+    if (p == end)
+        return false;
+    if (at(p) == '+' || at(p) == '-') {
+        negative = at(p) == '-';
+        ++p;
+    }
+    return p != end;
+}
+
 // The scan over a trimmed text [p, end): a sign, then either one of the words or a number
 // M x 10^T, with M the first 19 significant digits rounded by the rest.
 template <bool kMarked>
 std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
-    if (p == end)
+    bool negative;
+    if (!TakeSign(p, end, negative, at))
         return kNoValue;
-    bool negative = false;
-    if (at(p) == '+' || at(p) == '-') {
-        negative = at(p) == '-';
-        if (++p == end)
-            return kNoValue;
-    }
 
     // Anything that cannot start a number must be the whole of a word.
     if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e') {
@@ -334,16 +345,9 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
 // full scan: kNoValue here is no refusal.
 [[gnu::always_inline]] inline std::uint64_t ScanUsual(const char *p, const char *const end) {
     const Bytes<false> at{nullptr};
-    if (p == end)
+    bool negative;
+    if (!TakeSign(p, end, negative, at))
         return kNoValue;
-    // A branch rather than an add of the comparison: predicted, it lets every later byte be
-    // loaded before the first one arrives instead of waiting for it to fix their addresses.
-    bool negative = false;
-    if (at(p) == '-' || at(p) == '+') {
-        negative = at(p) == '-';
-        if (++p == end)
-            return kNoValue;
-    }
 
     // Past 19 digits M wraps, harmlessly: such texts are handed on.
     std::uint64_t M = 0;
