@@ -150,6 +150,20 @@ const char *Limit(const char *p, const char *end, int digits) {
     return end - p > digits ? p + digits : end;
 }
 
+// Appends the digits from p up to stop (or the first non-digit) to M one byte at a time, for
+// runs too short to take eight.
+template <bool kMarked>
+[[gnu::always_inline]] inline const char *ReadDigitsByByte(const char *p, const char *stop,
+                                                           std::uint64_t &M, Bytes<kMarked> at) {
+    for (; p != stop; ++p) {
+        const unsigned d = at(p) - '0';
+        if (d > 9)
+            break;
+        M = 10 * M + d;
+    }
+    return p;
+}
+
 // Appends the digits from p up to stop (or the first non-digit) to M, which wraps past 19
 // digits: callers either stop at 19 or hand longer texts on. Without a mark to watch for,
 // eight digits are taken at a time.
@@ -166,13 +180,7 @@ template <bool kMarked>
             p += 8;
         }
     }
-    for (; p != stop; ++p) {
-        const unsigned d = at(p) - '0';
-        if (d > 9)
-            break;
-        M = 10 * M + d;
-    }
-    return p;
+    return ReadDigitsByByte(p, stop, M, at);
 }
 
 // Digits past the 19th significant one: the 20th becomes R (when it is among them), every
@@ -189,15 +197,20 @@ const char *ReadTail(const char *p, const char *end, bool takeR, unsigned &R, bo
     return p;
 }
 
-// The exponent's sign and digits, after its letter: none at all reads as 0, and the value
-// stops growing once it reaches kExponentDigitsStop. False when a byte is no digit.
+// Whatever follows the digits: nothing, which reads as an exponent of 0, or the exponent's
+// letter and at least one more byte, its sign and digits (a sign alone reads as 0). The value
+// stops growing once it reaches kExponentDigitsStop. False for any other text.
 template <bool kMarked>
 [[gnu::always_inline]] inline bool ReadExponent(const char *p, const char *const end, int &N,
                                                 Bytes<kMarked> at) {
+    N = 0;
+    if (p == end)
+        return true;
+    if ((at(p) | 0x20) != 'e' || ++p == end)
+        return false;
     const bool negative = at(p) == '-';
     if (negative || at(p) == '+')
         ++p;
-    N = 0;
     for (; p != end; ++p) {
         const unsigned d = at(p) - '0';
         if (d > 9)
@@ -291,24 +304,13 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     if (R > 5 || (R == 5 && (S || (M & 1) != 0)))
         ++M;
 
-    // Exponent: the letter and at least one more byte.
-    int N = 0;
-    if (p != end) {
-        if ((at(p) | 0x20) != 'e' || ++p == end || !ReadExponent(p, end, N, at))
-            return kNoValue;
-    }
+    // The exponent, if any.
+    int N;
+    if (!ReadExponent(p, end, N, at))
+        return kNoValue;
 
     // T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or infinity far sooner.
     return ToBinary64(negative, M, X + N);
-}
-
-// Appends the digits from p on to M one byte at a time, for runs too short to take eight.
-[[gnu::always_inline]] inline const char *ReadDigitsByByte(const char *p, const char *const end,
-                                                           std::uint64_t &M) {
-    const Bytes<false> at{nullptr};
-    for (; p != end && IsDigit(at(p)); ++p)
-        M = 10 * M + (at(p) - '0');
-    return p;
 }
 
 // The end of a usual text after its digits: an optional exponent, then the value. M holds
@@ -319,11 +321,9 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     const Bytes<false> at{nullptr};
     if (digits > kKeptDigits)
         return kNoValue;
-    int N = 0;
-    if (p != end) {
-        if ((at(p) | 0x20) != 'e' || ++p == end || !ReadExponent(p, end, N, at))
-            return kNoValue;
-    }
+    int N;
+    if (!ReadExponent(p, end, N, at))
+        return kNoValue;
     return ToBinary64(negative, M, N - fractionDigits);
 }
 
@@ -352,14 +352,14 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     // Past 19 digits M wraps, harmlessly: such texts are handed on.
     std::uint64_t M = 0;
     const char *const integerStart = p;
-    p = ReadDigitsByByte(p, end, M);
+    p = ReadDigitsByByte(p, end, M, at);
     int digits = static_cast<int>(p - integerStart);
     int fractionDigits = 0;
     if (p != end && at(p) == '.') {
         const char *const fractionStart = ++p;
         if (end - p >= 8)
             return ScanUsualLongFraction(p, end, negative, M, digits);
-        p = ReadDigitsByByte(p, end, M);
+        p = ReadDigitsByByte(p, end, M, at);
         fractionDigits = static_cast<int>(p - fractionStart);
         digits += fractionDigits;
     }
