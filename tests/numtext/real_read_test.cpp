@@ -182,6 +182,9 @@ TEST(ReadReal, DigitPositionsAndExponentCancel) {
             {"1" + Repeat('0', 200) + "e-200", 0x3FF0000000000000},
             {"1e00000000000000000000000001", 0x4024000000000000},
             {"1e-99999999999999999999", 0x0000000000000000},
+            // 2^32: an exponent kept in 32 bits would wrap to 0 here.
+            {"1e4294967296", 0x7FF0000000000000},
+            {"1e-4294967296", 0x0000000000000000},
             {"-1e99999999999999999999", 0xFFF0000000000000},
             {"2e308", 0x7FF0000000000000}, // 2^1024 and up: the exponent field would be 2047
             {"1e" + Repeat('0', 252) + "5", 0x40F86A0000000000}, // 255 bytes
@@ -205,6 +208,11 @@ TEST(ReadReal, TwentiethDigitRoundsM) {
             {"1152921504606847616.5", 0x43B0000000000002},       // even M stays on the tie
             {"1152921504606847616.5000001", 0x43B0000000000003}, // S lifts M past it
             {"1152921504606847616.4999999", 0x43B0000000000002},
+            // Near 10^19 the values lie 2048 apart, 10^19 being 0x43E158E460913D00. M is
+            // 1000000000000000307 with R = 4: 10^19 + 3070 is nearer 10^19 + 2048 than
+            // 10^19 + 4096 (10^19 + 3074.9 would not be). Fraction digits past the 20th neither
+            // lift M nor move the exponent.
+            {"10000000000000003074.9", 0x43E158E460913D01},
         },
         kWindow);
 }
@@ -212,6 +220,9 @@ TEST(ReadReal, TwentiethDigitRoundsM) {
 TEST(ReadReal, DecimalCommaFormat) {
     ExpectReads({{"1,5", 0x3FF8000000000000}, {" -1,5e1 ", 0xC02E000000000000}}, kComma);
     ExpectRefused({"1.5", "1,5,3", ",5.", "1 5"}, kComma);
+    // A blank decimal mark reads as "." before the ends are trimmed, so it is never trimmed.
+    const NumberFormat blankMark{' ', '.'};
+    ExpectReads({{" 5", 0x3FE0000000000000}, {"5 ", 0x4014000000000000}}, blankMark);
 }
 
 TEST(ReadReal, LengthAndMarksRefuseTextsTheSyntaxWouldTake) {
