@@ -1,5 +1,6 @@
 #include "numtext/binary64.h"
 #include "numtext/real_read.h"
+#include "support/big_natural.h"
 
 #include <gtest/gtest.h>
 
@@ -315,39 +316,6 @@ TEST(ReadReal, IntegersBelowTwoToThe53ReadExactly) {
     }
 }
 
-// Decimal digits of m x 2^j exactly, as a little-endian vector of base 10^9 limbs.
-class BigDecimal {
-  public:
-    explicit BigDecimal(std::uint64_t m) {
-        for (; m != 0; m /= kBase)
-            limbs_.push_back(static_cast<std::uint32_t>(m % kBase));
-    }
-    void Multiply(std::uint32_t k, int times) {
-        for (int t = 0; t < times; ++t) {
-            std::uint64_t carry = 0;
-            for (std::uint32_t &limb : limbs_) {
-                const std::uint64_t x = std::uint64_t{limb} * k + carry;
-                limb = static_cast<std::uint32_t>(x % kBase);
-                carry = x / kBase;
-            }
-            for (; carry != 0; carry /= kBase)
-                limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
-        }
-    }
-    std::string Digits() const {
-        std::string out = std::to_string(limbs_.back());
-        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-            const std::string part = std::to_string(limbs_[i]);
-            out += Repeat('0', 9 - part.size()) + part;
-        }
-        return out;
-    }
-
-  private:
-    static constexpr std::uint64_t kBase = 1000000000;
-    std::vector<std::uint32_t> limbs_;
-};
-
 // Any finite binary64 written with its first 20 to 40 exact significant digits reads back to
 // itself: the text is within 10^-19 of the value, the 19-digit rounding within 5 x 10^-19 and
 // the powers and products a few units of 2^-64, all relative, far below the 2^-53 that a
@@ -369,16 +337,7 @@ TEST(ReadReal, NearlyExactDecimalsOfRandomBinary64ReadBack) {
             text += "0e" + std::to_string(static_cast<int>(rng() % 1000) - 500);
         } else {
             // m x 2^j = m x 2^j x 10^0 for j >= 0, and m x 5^-j x 10^j otherwise.
-            BigDecimal exact(m);
-            if (j >= 0) {
-                exact.Multiply(1u << 29, j / 29);
-                exact.Multiply(1u << (j % 29), 1);
-            } else {
-                exact.Multiply(1220703125, -j / 13); // 5^13
-                for (int r = 0; r < -j % 13; ++r)
-                    exact.Multiply(5, 1);
-            }
-            const std::string digits = exact.Digits();
+            const std::string digits = test_support::ExactDigits(m, j);
             const int exponent = (j < 0 ? j : 0) + static_cast<int>(digits.size()) - 1;
             const std::string kept = digits.substr(0, 20 + rng() % 21);
             text += kept.substr(0, 1) + "." + kept.substr(1) + "e" + std::to_string(exponent);
