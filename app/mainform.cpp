@@ -132,7 +132,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
 
 // Sets the fields only: the window keeps its design-time texts until the first commit.
 void TMainForm::FormCreate() {
-    NumberFormat = numtext::NumberFormat{.DecimalMark = '.', .GroupMark = ' '};
+    NumberFormat = numtext::NumberFormat{};
     Value = 0;
     IntAdd = 0;
     DoubleValue = std::bit_cast<double>(std::uint64_t{0});

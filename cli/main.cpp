@@ -53,7 +53,7 @@ error or when standard input cannot be read or standard output cannot be written
 constexpr std::size_t kShownInput = 64;
 
 // The double entry's format: decimal mark ".", group mark a space.
-constexpr numtext::NumberFormat kWindowFormat{'.', ' '};
+constexpr numtext::NumberFormat kWindowFormat{};
 
 enum class Mode { Integer, Double };
 enum class Format { Text, Json };

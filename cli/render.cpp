@@ -16,7 +16,7 @@ namespace cli {
 namespace {
 
 // The window's format: decimal mark ".", group mark a space.
-constexpr numtext::NumberFormat kWindowFormat{'.', ' '};
+constexpr numtext::NumberFormat kWindowFormat{};
 
 std::uint64_t Bits(std::int64_t value) {
     return std::bit_cast<std::uint64_t>(value);
@@ -140,9 +140,9 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend) {
         binary.pop_back(); // the closing space of the last group is invisible
     out.Put(binary);
     out.Put('\n');
-    PutTextLine(out, "S", views::SignValue(bits));
-    PutTextLine(out, "Exposant", views::ExponentValue(bits));
-    PutTextLine(out, "Mantisse", views::FractionValue(bits));
+    PutTextLine(out, views::kSignLabel, views::SignValue(bits));
+    PutTextLine(out, views::kExponentLabel, views::ExponentValue(bits));
+    PutTextLine(out, views::kFractionLabel, views::FractionValue(bits));
     PutTextLine(out, "+ Integer", numtext::Int64Text(addend));
     // The flags line brings two leading spaces of its own; the shorter label keeps "CF" in
     // the value column.

@@ -3,6 +3,7 @@
 
 #include "fuzz_check.h"
 #include "numtext/int_text.h"
+#include "support/literal_read_int64.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,62 +13,6 @@
 #include <string_view>
 
 namespace {
-
-// The rules written as directly as possible, with no speed tricks: a second reading to
-// compare with, so that a fast path which skips a rule shows up.
-std::optional<std::int64_t> ModelReadInt64(std::string_view text) {
-    if (text.size() > 255)
-        return std::nullopt;
-    text = text.substr(0, text.find('\0'));
-
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    unsigned base = 10;
-    if (i < text.size()) {
-        const char c = text[i];
-        if (c == '$' || c == 'x' || c == 'X') {
-            base = 16;
-            i += 1;
-        } else if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-            base = 16;
-            i += 2;
-        } else if (c == '&') {
-            base = 8;
-            i += 1;
-        } else if (c == '%') {
-            base = 2;
-            i += 1;
-        }
-    }
-    if (i == text.size())
-        return std::nullopt;
-
-    // Decimal covers the signed range; the other bases any 64-bit pattern.
-    const std::uint64_t limit = base != 10 ? UINT64_MAX
-                                : negative ? std::uint64_t{1} << 63
-                                           : (std::uint64_t{1} << 63) - 1;
-    std::uint64_t m = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        unsigned d;
-        if (c >= '0' && c <= '9')
-            d = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            d = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            d = static_cast<unsigned>(c - 'A' + 10);
-        else
-            return std::nullopt;
-        if (d >= base || m > (limit - d) / base)
-            return std::nullopt;
-        m = m * base + d;
-    }
-    return static_cast<std::int64_t>(negative ? 0 - m : m);
-}
 
 // Int64Text's text, in both forms, and "$" with the sixteen hex digits read back to v.
 void CheckWritersReadBack(std::int64_t v) {
@@ -96,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<std::int64_t> read = numtext::ReadInt64(text);
     FUZZ_CHECK(numtext::ReadInt64(text, kFallbackA) == read.value_or(kFallbackA));
     FUZZ_CHECK(numtext::ReadInt64(text, kFallbackB) == read.value_or(kFallbackB));
-    FUZZ_CHECK(read == ModelReadInt64(text));
+    FUZZ_CHECK(read == test_support::LiteralReadInt64(text));
 
     if (read)
         CheckWritersReadBack(*read);

@@ -11,11 +11,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-25}
-targets=(read_int64 read_real real_text)
 
 bash scripts/deps.sh
 cmake --preset fuzz
-cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
+cmake --build --preset fuzz --target fuzz_targets
+
+# The targets and their longest inputs, as fuzz/CMakeLists.txt lists them.
+declare -A max_len
+targets=()
+while read -r name length; do
+    targets+=("$name")
+    max_len[$name]=$length
+done <build-fuzz/fuzz_targets.txt
 
 artifacts=build-fuzz/artifacts
 mkdir -p "$artifacts"
@@ -27,12 +34,9 @@ for target in "${targets[@]}"; do
     # New inputs go to a corpus of the build, never into the checked-in seeds.
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
-    # A pattern is eight bytes; texts go past the readers' 255-byte limit.
-    max_len=1024
-    [ "$target" = real_text ] && max_len=8
     log=$artifacts/$target.log
     echo "fuzz_$target: ${seconds}s"
-    if build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -max_len="$max_len" \
+    if build-fuzz/bin/fuzz_"$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts/$target-" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
         grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | sed 's/^/    /'

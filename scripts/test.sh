@@ -3,6 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev
+# Configure, build and test, as the dev workflow preset lists them.
+cmake --workflow --preset dev

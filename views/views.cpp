@@ -15,8 +15,8 @@ constexpr std::size_t kHexPairOffset = 7;
 constexpr std::size_t kHexLineLength = 7 * kByteColumns + kHexPairOffset + 2; // 79
 constexpr std::size_t kBinaryLineLength = 8 * kByteColumns;                   // 80
 
-std::string Boxed(const char *name, const std::string &value) {
-    std::string text = name;
+std::string Boxed(std::string_view name, const std::string &value) {
+    std::string text(name);
     text += '\n';
     text += value;
     return text;
@@ -67,13 +67,13 @@ std::string FractionValue(std::uint64_t pattern) {
 }
 
 std::string SignBox(std::uint64_t pattern) {
-    return Boxed("S", SignValue(pattern));
+    return Boxed(kSignLabel, SignValue(pattern));
 }
 std::string ExponentBox(std::uint64_t pattern) {
-    return Boxed("Exposant", ExponentValue(pattern));
+    return Boxed(kExponentLabel, ExponentValue(pattern));
 }
 std::string FractionBox(std::uint64_t pattern) {
-    return Boxed("Mantisse", FractionValue(pattern));
+    return Boxed(kFractionLabel, FractionValue(pattern));
 }
 
 std::uint32_t SumFlags(std::int64_t a, std::int64_t b) noexcept {

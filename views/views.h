@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The representations of one 64-bit pattern as plain texts, shared by the window and the
 // command-line tool.
@@ -19,6 +20,11 @@ std::string BinaryLine(std::uint64_t pattern);
 std::string SignValue(std::uint64_t pattern);
 std::string ExponentValue(std::uint64_t pattern);
 std::string FractionValue(std::uint64_t pattern);
+
+// The names of the three binary64 boxes, the first lines of their texts.
+inline constexpr std::string_view kSignLabel = "S";
+inline constexpr std::string_view kExponentLabel = "Exposant";
+inline constexpr std::string_view kFractionLabel = "Mantisse";
 
 // The box texts: name, a line feed, value ("S\n0", "Exposant\n2^0", "Mantisse\n1.0").
 std::string SignBox(std::uint64_t pattern);

@@ -1,5 +1,6 @@
 // The window's layout read back from its widgets, and one rendering of it after a commit.
 #include "mainform.h"
+#include "window_driver.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -54,14 +55,10 @@ class tst_Layout : public QObject {
 
   private:
     template <typename T> T *Control(const QString &name) const {
-        return form->findChild<T *>(name);
+        return window_driver::Find<T>(*form, name);
     }
     void Enter(const char *entry, const QString &text) {
-        auto *field = Control<QLineEdit>(QLatin1String(entry));
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
+        window_driver::Enter(Control<QLineEdit>(QLatin1String(entry)), text);
     }
 
     std::unique_ptr<TMainForm> form;

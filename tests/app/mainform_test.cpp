@@ -1,6 +1,7 @@
 // The window driven as a person drives it: clicks into the entries, typed keys, Enter in its
 // forms and Tab, under the offscreen platform.
 #include "mainform.h"
+#include "window_driver.h"
 
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
@@ -19,6 +20,10 @@
 
 enum class Commit { Enter, KeypadEnter, ShiftEnter, CtrlEnter, AltEnter, Tab, Click };
 Q_DECLARE_METATYPE(Commit)
+
+using window_driver::Enter;
+using window_driver::Type;
+using window_driver::TypeChar;
 
 namespace {
 
@@ -73,25 +78,9 @@ class tst_MainForm : public QObject {
     std::int64_t StoredAddend() const { return form->IntAdd; }
 
     template <typename T> T *Control(const char *name) const {
-        T *control = form->findChild<T *>(QLatin1String(name));
+        T *control = window_driver::Find<T>(*form, QLatin1String(name));
         Q_ASSERT(control);
         return control;
-    }
-
-    // Clicks into the entry, selects its text and types over it, one key per character.
-    void Type(QLineEdit *entry, const QString &text) {
-        QTest::mouseClick(entry, Qt::LeftButton);
-        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(entry, Qt::Key_Backspace);
-        for (const QChar ch : text)
-            TypeChar(entry, ch);
-    }
-    static void TypeChar(QLineEdit *entry, QChar ch) {
-        if (ch.unicode() < 128)
-            QTest::keyClick(entry, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
     void CommitBy(QLineEdit *entry, Commit how) {
@@ -118,11 +107,6 @@ class tst_MainForm : public QObject {
             QTest::mouseClick(entry == edInt ? edIntAdd : edInt, Qt::LeftButton);
             break;
         }
-    }
-
-    void Enter(QLineEdit *entry, const QString &text) {
-        Type(entry, text);
-        QTest::keyClick(entry, Qt::Key_Return);
     }
 
     // Every view of the pattern shows these bits, and both fields hold them.

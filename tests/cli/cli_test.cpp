@@ -498,6 +498,11 @@ const std::vector<std::string> kAwkward{
     "\x80",
     "\\u00e9",
     "\f\b\v",
+    // Overlong forms (of U+0000, U+07FF and U+FFFF) and the C1 control U+009F.
+    "\xe0\x80\x80",
+    "\xe0\x9f\xbf",
+    "\xf0\x8f\xbf\xbf",
+    "\xc2\x9f",
 };
 
 TEST(Json, AwkwardInputsStayValidAndGiveTheirBytesBack) {
@@ -540,6 +545,9 @@ TEST(Refusal, MessagesCannotDriveTheTerminal) {
     EXPECT_NE(err.find("line 6: \"\\x1b[31mred\""), std::string::npos) << err;
     EXPECT_NE(err.find("line 10: \"\\xc2\\x9bcsi\""), std::string::npos) << err;
     EXPECT_NE(err.find("line 11: \"\\xff\\xfe\""), std::string::npos) << err;
+    EXPECT_NE(err.find("line 20: \"\\xe0\\x80\\x80\""), std::string::npos) << err;
+    EXPECT_NE(err.find("line 22: \"\\xf0\\x8f\\xbf\\xbf\""), std::string::npos) << err;
+    EXPECT_NE(err.find("line 23: \"\\xc2\\x9f\""), std::string::npos) << err;
 }
 
 // Whatever the bytes of a line, its output is one strict JSON object that gives them back.

@@ -1,4 +1,5 @@
 #include "numtext/int_text.h"
+#include "support/literal_read_int64.h"
 
 #include <gtest/gtest.h>
 
@@ -285,42 +286,6 @@ TEST(ReadInt64, HexOfEveryLength) {
     }
 }
 
-// The reading rules taken literally, one digit at a time with an exact limit check.
-std::optional<std::int64_t> LiteralRead(std::string text) {
-    if (text.size() > 255)
-        return kRefused;
-    text = text.substr(0, text.find('\0'));
-    std::size_t i = text.find_first_not_of(" \t");
-    if (i == std::string::npos)
-        return kRefused;
-    const bool negative = text[i] == '-';
-    if (text[i] == '-' || text[i] == '+')
-        ++i;
-    std::uint64_t base = 10;
-    if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
-        base = 16;
-        i += 2;
-    } else if (i < text.size() && std::string_view("$xX&%").find(text[i]) != std::string::npos) {
-        base = text[i] == '&' ? 8 : text[i] == '%' ? 2 : 16;
-        ++i;
-    }
-    if (i == text.size())
-        return kRefused;
-    const std::uint64_t limit = base != 10 ? UINT64_MAX : negative ? 1ull << 63 : (1ull << 63) - 1;
-    std::uint64_t m = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        const std::uint64_t d = c >= '0' && c <= '9'   ? c - '0'
-                                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                       : 99;
-        if (d >= base || m > (limit - d) / base)
-            return kRefused;
-        m = m * base + d;
-    }
-    return static_cast<std::int64_t>(negative ? 0 - m : m);
-}
-
 // Random texts over the bytes that matter to the rules, against the literal reading.
 TEST(ReadInt64, RandomTextsReadAsTheRulesSay) {
     std::mt19937_64 rng(4242);
@@ -338,7 +303,7 @@ TEST(ReadInt64, RandomTextsReadAsTheRulesSay) {
             text += digits[rng() % radix];
         if (rng() % 4 == 0)
             text += alphabet[rng() % alphabet.size()];
-        ASSERT_EQ(ReadInt64(text), LiteralRead(text)) << '"' << text << '"';
+        ASSERT_EQ(ReadInt64(text), test_support::LiteralReadInt64(text)) << '"' << text << '"';
     }
 }
 

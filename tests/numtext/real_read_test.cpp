@@ -1,5 +1,6 @@
 #include "numtext/binary64.h"
 #include "numtext/real_read.h"
+#include "support/big_natural.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,9 @@ TEST(ReadReal, DigitPositionsAndExponentCancel) {
             {"1" + Repeat('0', 200) + "e-200", 0x3FF0000000000000},
             {"1e00000000000000000000000001", 0x4024000000000000},
             {"1e-99999999999999999999", 0x0000000000000000},
+            // 2^32: an exponent kept in 32 bits would wrap to 0 here.
+            {"1e4294967296", 0x7FF0000000000000},
+            {"1e-4294967296", 0x0000000000000000},
             {"-1e99999999999999999999", 0xFFF0000000000000},
             {"2e308", 0x7FF0000000000000}, // 2^1024 and up: the exponent field would be 2047
             {"1e" + Repeat('0', 252) + "5", 0x40F86A0000000000}, // 255 bytes
@@ -205,6 +209,11 @@ TEST(ReadReal, TwentiethDigitRoundsM) {
             {"1152921504606847616.5", 0x43B0000000000002},       // even M stays on the tie
             {"1152921504606847616.5000001", 0x43B0000000000003}, // S lifts M past it
             {"1152921504606847616.4999999", 0x43B0000000000002},
+            // Near 10^19 the values lie 2048 apart, 10^19 being 0x43E158E460913D00. M is
+            // 1000000000000000307 with R = 4: 10^19 + 3070 is nearer 10^19 + 2048 than
+            // 10^19 + 4096 (10^19 + 3074.9 would not be). Fraction digits past the 20th neither
+            // lift M nor move the exponent.
+            {"10000000000000003074.9", 0x43E158E460913D01},
         },
         kWindow);
 }
@@ -212,6 +221,9 @@ TEST(ReadReal, TwentiethDigitRoundsM) {
 TEST(ReadReal, DecimalCommaFormat) {
     ExpectReads({{"1,5", 0x3FF8000000000000}, {" -1,5e1 ", 0xC02E000000000000}}, kComma);
     ExpectRefused({"1.5", "1,5,3", ",5.", "1 5"}, kComma);
+    // A blank decimal mark reads as "." before the ends are trimmed, so it is never trimmed.
+    const NumberFormat blankMark{' ', '.'};
+    ExpectReads({{" 5", 0x3FE0000000000000}, {"5 ", 0x4014000000000000}}, blankMark);
 }
 
 TEST(ReadReal, LengthAndMarksRefuseTextsTheSyntaxWouldTake) {
@@ -304,39 +316,6 @@ TEST(ReadReal, IntegersBelowTwoToThe53ReadExactly) {
     }
 }
 
-// Decimal digits of m x 2^j exactly, as a little-endian vector of base 10^9 limbs.
-class BigDecimal {
-  public:
-    explicit BigDecimal(std::uint64_t m) {
-        for (; m != 0; m /= kBase)
-            limbs_.push_back(static_cast<std::uint32_t>(m % kBase));
-    }
-    void Multiply(std::uint32_t k, int times) {
-        for (int t = 0; t < times; ++t) {
-            std::uint64_t carry = 0;
-            for (std::uint32_t &limb : limbs_) {
-                const std::uint64_t x = std::uint64_t{limb} * k + carry;
-                limb = static_cast<std::uint32_t>(x % kBase);
-                carry = x / kBase;
-            }
-            for (; carry != 0; carry /= kBase)
-                limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
-        }
-    }
-    std::string Digits() const {
-        std::string out = std::to_string(limbs_.back());
-        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-            const std::string part = std::to_string(limbs_[i]);
-            out += Repeat('0', 9 - part.size()) + part;
-        }
-        return out;
-    }
-
-  private:
-    static constexpr std::uint64_t kBase = 1000000000;
-    std::vector<std::uint32_t> limbs_;
-};
-
 // Any finite binary64 written with its first 20 to 40 exact significant digits reads back to
 // itself: the text is within 10^-19 of the value, the 19-digit rounding within 5 x 10^-19 and
 // the powers and products a few units of 2^-64, all relative, far below the 2^-53 that a
@@ -358,16 +337,7 @@ TEST(ReadReal, NearlyExactDecimalsOfRandomBinary64ReadBack) {
             text += "0e" + std::to_string(static_cast<int>(rng() % 1000) - 500);
         } else {
             // m x 2^j = m x 2^j x 10^0 for j >= 0, and m x 5^-j x 10^j otherwise.
-            BigDecimal exact(m);
-            if (j >= 0) {
-                exact.Multiply(1u << 29, j / 29);
-                exact.Multiply(1u << (j % 29), 1);
-            } else {
-                exact.Multiply(1220703125, -j / 13); // 5^13
-                for (int r = 0; r < -j % 13; ++r)
-                    exact.Multiply(5, 1);
-            }
-            const std::string digits = exact.Digits();
+            const std::string digits = test_support::ExactDigits(m, j);
             const int exponent = (j < 0 ? j : 0) + static_cast<int>(digits.size()) - 1;
             const std::string kept = digits.substr(0, 20 + rng() % 21);
             text += kept.substr(0, 1) + "." + kept.substr(1) + "e" + std::to_string(exponent);

@@ -5,7 +5,7 @@ Both come from one list of rectangles on a 32 x 32 grid, so the two files always
 same picture: the window's dark grey, a row of yellow bits over a row of dim ones (the hex
 and binary lines), and the bar of the three binary64 fields in the window's own colours
 (sign light red, exponent dark blue, fraction dark green). Whole-pixel rectangles keep the
-PNG sharp without anti-aliasing. Run it from anywhere; it writes next to itself.
+PNG sharp without anti-aliasing. Run it from anywhere; it writes into app/icons/.
 """
 import pathlib
 import struct
@@ -86,6 +86,6 @@ def png():
 
 
 if __name__ == "__main__":
-    here = pathlib.Path(__file__).resolve().parent
+    here = pathlib.Path(__file__).resolve().parent.parent / "app" / "icons"
     (here / f"{APP_ID}.svg").write_text(svg(), encoding="utf-8")
     (here / f"{APP_ID}.png").write_bytes(png())

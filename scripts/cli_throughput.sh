@@ -3,7 +3,7 @@
 # lines per second through --format json, and the peak resident memory for 100,000 and for
 # 1,000,000 lines, which should be the same (the program streams).
 #
-# Usage: bench/cli_throughput.sh [QUADRA_CLI]
+# Usage: scripts/cli_throughput.sh [QUADRA_CLI]
 # Without an argument it uses build-release/bin/quadra-cli and builds it first if missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the window tests do as a person would: find a control by name, type over an entry,
+// commit it with Enter.
+
+#include <QLineEdit>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+namespace window_driver {
+
+// The control of that object name, or nullptr.
+template <typename T> T *Find(const QWidget &form, const QString &name) {
+    return form.findChild<T *>(name);
+}
+
+// One key per character; characters beyond ASCII arrive as text, as from an input method.
+inline void TypeChar(QLineEdit *entry, QChar ch) {
+    if (ch.unicode() < 128)
+        QTest::keyClick(entry, ch.toLatin1());
+    else
+        QTest::sendKeyEvent(QTest::Click, entry, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Clicks into the entry, selects its text and types over it.
+inline void Type(QLineEdit *entry, const QString &text) {
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(entry, Qt::Key_Backspace);
+    for (const QChar ch : text)
+        TypeChar(entry, ch);
+}
+
+// Types over the entry and presses Enter.
+inline void Enter(QLineEdit *entry, const QString &text) {
+    Type(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
+} // namespace window_driver
