@@ -1,0 +1,160 @@
+#include "reading_text.h"
+#include "readings.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace numtext {
+
+namespace {
+
+// A finite binary64 is m x 2^q with m < 2^53 and q from -1074 to 971. For q >= 0 its digits
+// are those of the integer m x 2^q; for q < 0 they are those of m x 5^-q, since
+// m x 2^q = m x 5^-q / 10^-q, with the decimal point -q places from the right. The integer is
+// built directly in base 10^9, so no conversion from binary follows.
+//
+// Size bound: m x 2^q < 2^1024 < 10^309, and m x 5^-q < 2^53 x 5^1074 < 10^767 (the logarithms
+// are 15.96 + 750.70). 767 digits fill 86 limbs of nine, the most any value needs.
+constexpr std::uint32_t kLimbBase = 1000000000;
+constexpr int kMaxDigits = 767;
+constexpr std::size_t kMaxLimbs = (kMaxDigits + 8) / 9;
+
+// The factors one step multiplies by: 5^1 to 5^14 and 2^32. A limb times a factor, plus a
+// carry below the factor, must fit 64 bits: (10^9 - 1) x f + f <= 10^9 x 2^34 < 2^64.
+constexpr std::uint64_t kMaxFactor = std::uint64_t{1} << 34;
+static_assert(kLimbBase * kMaxFactor / kMaxFactor == kLimbBase);
+constexpr int kMaxFivesPerStep = 14;
+constexpr std::array<std::uint64_t, kMaxFivesPerStep + 1> kPowersOfFive = [] {
+    std::array<std::uint64_t, kMaxFivesPerStep + 1> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
+static_assert(kPowersOfFive[kMaxFivesPerStep] == 6103515625 &&
+              kPowersOfFive[kMaxFivesPerStep] <= kMaxFactor && kPowersOfFive[14] * 5 > kMaxFactor);
+
+// A natural number in base 10^9, least significant limb first.
+struct Decimal {
+    std::uint32_t limbs[kMaxLimbs];
+    std::size_t size = 0;
+
+    explicit Decimal(std::uint64_t m) noexcept {
+        do {
+            limbs[size++] = static_cast<std::uint32_t>(m % kLimbBase);
+            m /= kLimbBase;
+        } while (m != 0);
+    }
+
+    // *this x factor, factor at most kMaxFactor.
+    void Multiply(std::uint64_t factor) noexcept {
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint64_t x = limbs[i] * factor + carry;
+            carry = x / kLimbBase;
+            limbs[i] = static_cast<std::uint32_t>(x - carry * kLimbBase);
+        }
+        while (carry != 0) {
+            limbs[size++] = static_cast<std::uint32_t>(carry % kLimbBase);
+            carry /= kLimbBase;
+        }
+    }
+};
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * i] = static_cast<char>('0' + i / 10);
+        t[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// Nine digits of a limb, leading zeros included.
+void PutNineDigits(std::uint32_t limb, char *out) noexcept {
+    out[8] = static_cast<char>('0' + limb % 10);
+    limb /= 10;
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(out + i, &kDigitPairs[2 * (limb % 100)], 2);
+        limb /= 100;
+    }
+}
+
+std::size_t DigitCount(std::uint32_t limb) noexcept {
+    std::size_t count = 1;
+    for (std::uint32_t p = 10; count < 9 && limb >= p; p *= 10)
+        ++count;
+    return count;
+}
+
+// All digits of n, most significant first, without leading zeros; returns their number.
+std::size_t PutDigits(const Decimal &n, char *out) noexcept {
+    const std::uint32_t top = n.limbs[n.size - 1];
+    const std::size_t top_count = DigitCount(top);
+    char top_digits[9];
+    PutNineDigits(top, top_digits);
+    std::memcpy(out, top_digits + 9 - top_count, top_count);
+    char *p = out + top_count;
+    for (std::size_t i = n.size - 1; i-- > 0; p += 9)
+        PutNineDigits(n.limbs[i], p);
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t ExactText(std::uint64_t bits, char *out) noexcept {
+    if (!Binary64::IsFinite(bits))
+        return detail::NonFiniteText(bits, out);
+    char *p = out;
+    if (Binary64::Sign(bits))
+        *p++ = '-';
+    const std::uint32_t field = Binary64::Exponent(bits);
+    std::uint64_t m = Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0);
+    int q = (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits;
+    if (m == 0) {
+        *p++ = '0';
+        return static_cast<std::size_t>(p - out);
+    }
+    // Step 1: an even m with q < 0 ends in zero decimal places; take its factors of two into
+    // q first, so that the digits end in a nonzero one and no trailing zero is ever written.
+    if (q < 0) {
+        const int twos = std::min(std::countr_zero(m), -q);
+        m >>= twos;
+        q += twos;
+    }
+    // Step 2: the integer m x 2^q or m x 5^-q.
+    Decimal n(m);
+    if (q >= 0) {
+        for (; q >= 32; q -= 32)
+            n.Multiply(std::uint64_t{1} << 32);
+        if (q > 0)
+            n.Multiply(std::uint64_t{1} << q);
+        return static_cast<std::size_t>(p - out) + PutDigits(n, p);
+    }
+    std::size_t places = static_cast<std::size_t>(-q);
+    for (int fives = -q; fives > 0; fives -= kMaxFivesPerStep)
+        n.Multiply(kPowersOfFive[static_cast<std::size_t>(std::min(fives, kMaxFivesPerStep))]);
+    // Step 3: the point goes `places` digits from the right, after "0." and zeros when the
+    // value is below 1.
+    const std::size_t count = DigitCount(n.limbs[n.size - 1]) + 9 * (n.size - 1);
+    if (count <= places) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', places - count);
+        p += places - count;
+        return static_cast<std::size_t>(p - out) + PutDigits(n, p);
+    }
+    PutDigits(n, p);
+    const std::size_t integer_digits = count - places;
+    std::memmove(p + integer_digits + 1, p + integer_digits, places);
+    p[integer_digits] = '.';
+    return static_cast<std::size_t>(p - out) + count + 1;
+}
+
+std::string ExactText(std::uint64_t bits) {
+    return detail::TextOf<kExactTextMax>(
+        bits, [](std::uint64_t b, char *out) { return ExactText(b, out); });
+}
+
+} // namespace numtext

@@ -1,0 +1,208 @@
+#include "reading_text.h"
+#include "readings.h"
+#include "real_read.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+
+namespace numtext {
+
+namespace {
+
+constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
+    std::array<std::uint64_t, 19> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// A decimal D x 10^(k - digits + 1): `digits` significant digits in D, the first of weight
+// 10^k.
+struct Decimal {
+    std::uint64_t D;
+    int digits;
+    int k;
+};
+
+// The first `count` digits of text as an integer.
+std::uint64_t ReadDigits(const char *text, int count) noexcept {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    return value;
+}
+
+// The magnitude rounded to `digits` significant digits, ties to even, from std::to_chars's
+// scientific form, "d.ddde+XX".
+Decimal Scientific(double magnitude, int digits) noexcept {
+    char text[32];
+    const char *end = std::to_chars(text, text + sizeof text, magnitude,
+                                    std::chars_format::scientific, digits - 1)
+                          .ptr;
+    std::uint64_t D = static_cast<std::uint64_t>(text[0] - '0');
+    if (digits > 1)
+        D = D * kPowersOfTen[static_cast<std::size_t>(digits - 1)] +
+            ReadDigits(text + 2, digits - 1);
+    const char *e = text + (digits > 1 ? digits + 1 : 1); // at the "e"
+    int k = 0;
+    for (const char *c = e + 2; c < end; ++c)
+        k = k * 10 + (*c - '0');
+    return {D, digits, e[1] == '-' ? -k : k};
+}
+
+// Layout of a decimal as std::to_chars lays out its shortest digits: positional or with an
+// exponent, whichever is shorter, positional on a tie.
+bool Positional(const Decimal &d) noexcept {
+    const int exponent_length = 2 + (d.k >= 100 || d.k <= -100 ? 3 : 2);
+    const int scientific = d.digits + (d.digits > 1 ? 1 : 0) + exponent_length;
+    const int positional = d.k >= d.digits - 1 ? d.k + 1
+                           : d.k >= 0          ? d.digits + 1
+                                               : 1 - d.k + d.digits;
+    return positional <= scientific;
+}
+
+// The bits ReadReal gives for the text that Write makes of d: M and T as its scan finds them.
+// Only a positional integer differs from D x 10^(k - digits + 1): its padding zeros are
+// digits of M, up to the 19 that M holds.
+std::uint64_t ReadBack(bool negative, const Decimal &d) noexcept {
+    if (d.k >= d.digits - 1 && Positional(d)) {
+        const int length = d.k + 1;
+        if (length <= 19)
+            return DecimalToBinary64(
+                negative, d.D * kPowersOfTen[static_cast<std::size_t>(length - d.digits)], 0);
+        return DecimalToBinary64(
+            negative, d.D * kPowersOfTen[static_cast<std::size_t>(19 - d.digits)], length - 19);
+    }
+    return DecimalToBinary64(negative, d.D, d.k - d.digits + 1);
+}
+
+std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
+    char digits[20];
+    std::uint64_t D = d.D;
+    for (int i = d.digits - 1; i >= 0; --i, D /= 10)
+        digits[i] = static_cast<char>('0' + D % 10);
+    const auto n = static_cast<std::size_t>(d.digits);
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (!Positional(d)) {
+        *p++ = digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, n - 1);
+            p += n - 1;
+        }
+        *p++ = 'e';
+        *p++ = d.k < 0 ? '-' : '+';
+        const int magnitude = d.k < 0 ? -d.k : d.k;
+        if (magnitude >= 100)
+            *p++ = static_cast<char>('0' + magnitude / 100);
+        *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *p++ = static_cast<char>('0' + magnitude % 10);
+    } else if (d.k >= d.digits - 1) {
+        std::memcpy(p, digits, n);
+        p += n;
+        std::memset(p, '0', static_cast<std::size_t>(d.k + 1) - n);
+        p += static_cast<std::size_t>(d.k + 1) - n;
+    } else if (d.k >= 0) {
+        const auto integer = static_cast<std::size_t>(d.k + 1);
+        std::memcpy(p, digits, integer);
+        p += integer;
+        *p++ = '.';
+        std::memcpy(p, digits + integer, n - integer);
+        p += n - integer;
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', static_cast<std::size_t>(-d.k - 1));
+        p += -d.k - 1;
+        std::memcpy(p, digits, n);
+        p += n;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t ShortestText(std::uint64_t bits, char *out) noexcept {
+    if (!Binary64::IsFinite(bits))
+        return detail::NonFiniteText(bits, out);
+    const auto result = std::to_chars(out, out + kShortestTextMax, std::bit_cast<double>(bits));
+    return static_cast<std::size_t>(result.ptr - out);
+}
+
+std::string ShortestText(std::uint64_t bits) {
+    return detail::TextOf<kShortestTextMax>(
+        bits, [](std::uint64_t b, char *out) { return ShortestText(b, out); });
+}
+
+std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
+    if (Binary64::IsNan(bits))
+        return bits == Binary64::kDefaultNan ? detail::NonFiniteText(bits, out) : 0;
+    if (!Binary64::IsFinite(bits))
+        return detail::NonFiniteText(bits, out);
+    const bool negative = Binary64::Sign(bits);
+    if ((bits & ~Binary64::kSignMask) == 0) {
+        std::memcpy(out, "-0", 2);
+        return negative ? 2 : 1;
+    }
+    const double magnitude = std::bit_cast<double>(bits & ~Binary64::kSignMask);
+
+    // Step 1: the magnitude to 18 significant digits, t x 10^(k - 17), within half a unit u of
+    // the last digit. Rounding t to n digits rounds the magnitude the same way, except when
+    // t's dropped digits are exactly a half: then the magnitude is rounded afresh.
+    const Decimal t = Scientific(magnitude, 18);
+
+    // Step 2: a candidate can only read back when it lies within half a unit in the last
+    // place (ulp / 2 = 2^(q-1) for magnitude = m x 2^q) of the magnitude, plus ReadReal's
+    // error: below 2^-62 relative, 1/256 of half an ulp, for a normal result; up to another
+    // half ulp when a subnormal result is rounded twice. In units u, ulp / 2 is
+    // (magnitude / u) / 2m <= (t + 1/2) / 2m. The bound is generous, since the reading back
+    // that follows decides; it only spares the candidates that are surely too far.
+    const std::uint32_t field = Binary64::Exponent(bits);
+    const std::uint64_t m =
+        Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0);
+    const double slack = field <= 1 ? 2.0 : 1.0 + 1.0 / 16;
+    const double reach =
+        (static_cast<double>(t.D) + 0.5) / (2.0 * static_cast<double>(m)) * slack * (1 + 0x1p-40) +
+        0.5;
+
+    // Step 3: n = 1 to 17 in turn; the first candidate that reads back is the text.
+    for (int n = 1; n <= 17; ++n) {
+        const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(18 - n)];
+        const std::uint64_t head = t.D / unit, rest = t.D % unit;
+        Decimal d{head, n, t.k};
+        std::uint64_t distance = rest; // from t, in units u
+        if (2 * rest == unit) {
+            d = Scientific(magnitude, n);
+            distance = unit / 2;
+        } else if (2 * rest > unit) {
+            distance = unit - rest;
+            if (++d.D == kPowersOfTen[static_cast<std::size_t>(n)]) {
+                d.D /= 10;
+                ++d.k;
+            }
+        }
+        if (static_cast<double>(distance) > reach)
+            continue;
+        while (d.D % 10 == 0) {
+            d.D /= 10;
+            --d.digits;
+        }
+        if (ReadBack(negative, d) == bits)
+            return Write(negative, d, out);
+    }
+    return 0;
+}
+
+std::optional<std::string> RoundTripText(std::uint64_t bits) {
+    char buffer[kRoundTripTextMax];
+    const std::size_t length = RoundTripText(bits, buffer);
+    if (length == 0)
+        return std::nullopt;
+    return std::string(buffer, length);
+}
+
+} // namespace numtext
