@@ -145,7 +145,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
         return detail::NonFiniteText(bits, out);
     const bool negative = Binary64::Sign(bits);
     if ((bits & ~Binary64::kSignMask) == 0) {
-        std::memcpy(out, "-0", 2);
+        std::memcpy(out, negative ? "-0" : "0", 2);
         return negative ? 2 : 1;
     }
     const double magnitude = std::bit_cast<double>(bits & ~Binary64::kSignMask);
