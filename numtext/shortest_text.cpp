@@ -2,6 +2,7 @@
 #include "readings.h"
 #include "real_read.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -10,8 +11,8 @@ namespace numtext {
 
 namespace {
 
-constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
-    std::array<std::uint64_t, 19> p{};
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> p{};
     p[0] = 1;
     for (std::size_t i = 1; i < p.size(); ++i)
         p[i] = p[i - 1] * 10;
@@ -50,6 +51,44 @@ Decimal Scientific(double magnitude, int digits) noexcept {
     for (const char *c = e + 2; c < end; ++c)
         k = k * 10 + (*c - '0');
     return {D, digits, e[1] == '-' ? -k : k};
+}
+
+// floor(x log10 2) for the binary exponents of binary64 magnitudes: 78913 / 2^18 lies close
+// enough to log10 2 that no product in this range falls on the other side of an integer.
+constexpr int FloorLog10Pow2(int x) noexcept {
+    return (x * 78913) >> 18; // an arithmetic shift: floor also for negative x
+}
+static_assert([] {
+    for (int x = -1100; x <= 1100; ++x) {
+        const double exact = x * 0.30102999566398120;
+        const int floor = static_cast<int>(exact) - (exact < 0 && exact != static_cast<int>(exact));
+        if (FloorLog10Pow2(x) != floor)
+            return false;
+    }
+    return true;
+}());
+
+// How far t may lie from the magnitude, in units of t's last digit.
+constexpr std::uint64_t kNearError = 2;
+
+// The magnitude m x 2^q (m not 0) to 18 or 19 digits, t x 10^(k - digits + 1) with t's first
+// digit of weight 10^k, within kNearError units of t's last digit. With the magnitude at
+// least 2^(e+63) and below 2^(e+64) in normalised form, k0 = floor((e + 63) log10 2) is the
+// exponent of its first digit or one below, so the magnitude x 10^(17 - k0) lies from 10^17
+// to below 2 x 10^18 < 2^61. The power and the product are each off by at most 2^-62 and
+// 2^-63 relative, less than one unit; the truncation adds less than one more. Where t lies
+// so near 10^17 or 10^18 that its number of digits is in doubt, std::to_chars rounds the
+// magnitude to 18 digits instead.
+Decimal Near(std::uint64_t m, int q, double magnitude) noexcept {
+    const int shift = std::countl_zero(m);
+    const ExtFloat v{m << shift, static_cast<std::int16_t>(q - shift)};
+    const int k0 = FloorLog10Pow2(v.e + 63);
+    const ExtFloat scaled = ExtMul(v, PowerOfTen(17 - k0).power);
+    const std::uint64_t t = scaled.f >> -scaled.e;
+    const std::uint64_t low = kPowersOfTen[17], high = kPowersOfTen[18];
+    if (t < low + kNearError || (t + kNearError > high && t < high + kNearError))
+        return Scientific(magnitude, 18);
+    return t >= high ? Decimal{t, 19, k0 + 1} : Decimal{t, 18, k0};
 }
 
 // Layout of a decimal as std::to_chars lays out its shortest digits: positional or with an
@@ -150,43 +189,56 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     }
     const double magnitude = std::bit_cast<double>(bits & ~Binary64::kSignMask);
 
-    // Step 1: the magnitude to 18 significant digits, t x 10^(k - 17), within half a unit u of
-    // the last digit. Rounding t to n digits rounds the magnitude the same way, except when
-    // t's dropped digits are exactly a half: then the magnitude is rounded afresh.
-    const Decimal t = Scientific(magnitude, 18);
-
-    // Step 2: a candidate can only read back when it lies within half a unit in the last
-    // place (ulp / 2 = 2^(q-1) for magnitude = m x 2^q) of the magnitude, plus ReadReal's
-    // error: below 2^-62 relative, 1/256 of half an ulp, for a normal result; up to another
-    // half ulp when a subnormal result is rounded twice. In units u, ulp / 2 is
-    // (magnitude / u) / 2m <= (t + 1/2) / 2m. The bound is generous, since the reading back
-    // that follows decides; it only spares the candidates that are surely too far.
+    // Step 1: t, the magnitude to 18 or 19 digits within kNearError units of t's last digit.
     const std::uint32_t field = Binary64::Exponent(bits);
     const std::uint64_t m =
         Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0);
-    const double slack = field <= 1 ? 2.0 : 1.0 + 1.0 / 16;
-    const double reach =
-        (static_cast<double>(t.D) + 0.5) / (2.0 * static_cast<double>(m)) * slack * (1 + 0x1p-40) +
-        0.5;
+    const int q =
+        (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits;
+    const Decimal t = Near(m, q, magnitude);
 
-    // Step 3: n = 1 to 17 in turn; the first candidate that reads back is the text.
-    for (int n = 1; n <= 17; ++n) {
-        const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(18 - n)];
-        const std::uint64_t head = t.D / unit, rest = t.D % unit;
-        Decimal d{head, n, t.k};
-        std::uint64_t distance = rest; // from t, in units u
-        if (2 * rest == unit) {
-            d = Scientific(magnitude, n);
-            distance = unit / 2;
-        } else if (2 * rest > unit) {
-            distance = unit - rest;
-            if (++d.D == kPowersOfTen[static_cast<std::size_t>(n)]) {
-                d.D /= 10;
-                ++d.k;
+    // Step 2: a candidate can only read back when it lies within half a unit in the last
+    // place (ulp / 2 = 2^(q-1)) of the magnitude, plus ReadReal's error: below 2^-62
+    // relative, 1/256 of half an ulp, for a normal result; up to another half ulp when a
+    // subnormal result is rounded twice. In units u of t's last digit, ulp / 2 is
+    // (magnitude / u) / 2m <= (t + kNearError) / 2m. The bound is generous, since the
+    // reading back that follows decides; it only spares the candidates surely too far.
+    const double slack = field <= 1 ? 2.0 : 1.0 + 1.0 / 16;
+    const double reach = (static_cast<double>(t.D) + kNearError) / (2.0 * static_cast<double>(m)) *
+                             slack * (1 + 0x1p-40) +
+                         kNearError;
+
+    // Step 3: t's leading n digits and the rest, for every n, by divisions by the constant
+    // ten rather than by a power that varies.
+    std::uint64_t heads[18], rests[18];
+    {
+        std::uint64_t head = t.D, rest = 0, unit = 1;
+        for (int n = t.digits; n >= 1; --n) {
+            if (n <= 17) {
+                heads[n] = head;
+                rests[n] = rest;
             }
+            rest += head % 10 * unit;
+            head /= 10;
+            unit *= 10;
         }
+    }
+
+    // Step 4: n = 1 to 17 in turn; the first candidate that reads back is the text.
+    for (int n = 1; n <= 17; ++n) {
+        const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(t.digits - n)];
+        const std::uint64_t rest = rests[n];
+        const std::uint64_t distance = std::min(rest, unit - rest); // from t, in units u
         if (static_cast<double>(distance) > reach)
             continue;
+        Decimal d{heads[n], n, t.k};
+        if (rest + kNearError >= unit / 2 && rest <= unit / 2 + kNearError) {
+            // Too near a half for t to tell the way: round the magnitude itself.
+            d = Scientific(magnitude, n);
+        } else if (2 * rest > unit && ++d.D == kPowersOfTen[static_cast<std::size_t>(n)]) {
+            d.D /= 10;
+            ++d.k;
+        }
         while (d.D % 10 == 0) {
             d.D /= 10;
             --d.digits;
