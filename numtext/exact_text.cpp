@@ -124,23 +124,12 @@ void MultiplyInto(const Limbs<A> &small, const Limbs<B> &power, Decimal &out) no
         --out.size;
 }
 
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> t{};
-    for (int i = 0; i < 100; ++i) {
-        t[2 * i] = static_cast<char>('0' + i / 10);
-        t[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return t;
-}();
-
 // Nine digits of a limb, leading zeros included.
 void PutNineDigits(std::uint32_t limb, char *out) noexcept {
-    out[8] = static_cast<char>('0' + limb % 10);
-    limb /= 10;
-    for (int i = 6; i >= 0; i -= 2) {
-        std::memcpy(out + i, &kDigitPairs[2 * (limb % 100)], 2);
-        limb /= 100;
-    }
+    out[0] = static_cast<char>('0' + limb / 100000000);
+    limb %= 100000000;
+    detail::PutFourDigits(limb / 10000, out + 1);
+    detail::PutFourDigits(limb % 10000, out + 5);
 }
 
 std::size_t DigitCount(std::uint32_t limb) noexcept {

@@ -2,6 +2,7 @@
 
 #include "binary64.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,22 @@ inline std::size_t NonFiniteText(std::uint64_t bits, char *out) noexcept {
     }
     std::memcpy(out, Binary64::Sign(bits) ? "-Inf" : "+Inf", 4);
     return 4;
+}
+
+// "00" to "99": two digits per table look-up halve a chain of divisions by ten.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * static_cast<std::size_t>(i)] = static_cast<char>('0' + i / 10);
+        t[2 * static_cast<std::size_t>(i) + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// The four digits of x below 10^4, leading zeros included.
+inline void PutFourDigits(std::uint32_t x, char *out) noexcept {
+    std::memcpy(out, &kDigitPairs[2 * (x / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (x % 100)], 2);
 }
 
 // The std::string form of a buffer writer whose texts are at most Max bytes.

@@ -118,11 +118,18 @@ std::uint64_t ReadBack(bool negative, const Decimal &d) noexcept {
 }
 
 std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
-    char digits[20];
-    std::uint64_t D = d.D;
-    for (int i = d.digits - 1; i >= 0; --i, D /= 10)
-        digits[i] = static_cast<char>('0' + D % 10);
+    // D has at most 17 digits: one, then two runs of eight, each from its own quotient.
+    char all[17];
+    const auto top = static_cast<std::uint32_t>(d.D / 10000000000000000);
+    const auto middle = static_cast<std::uint32_t>(d.D / 100000000 % 100000000);
+    const auto low = static_cast<std::uint32_t>(d.D % 100000000);
+    all[0] = static_cast<char>('0' + top);
+    detail::PutFourDigits(middle / 10000, all + 1);
+    detail::PutFourDigits(middle % 10000, all + 5);
+    detail::PutFourDigits(low / 10000, all + 9);
+    detail::PutFourDigits(low % 10000, all + 13);
     const auto n = static_cast<std::size_t>(d.digits);
+    const char *digits = all + 17 - n;
     char *p = out;
     if (negative)
         *p++ = '-';
@@ -210,17 +217,31 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
 
     // Step 3: t's leading n digits and the rest, for every n, by divisions by the constant
     // ten rather than by a power that varies.
+    // t = hi x 10^9 + lo, and the two halves make two short chains instead of one long one:
+    // the last nine digits from lo, the others from hi.
     std::uint64_t heads[18], rests[18];
     {
-        std::uint64_t head = t.D, rest = 0, unit = 1;
-        for (int n = t.digits; n >= 1; --n) {
-            if (n <= 17) {
-                heads[n] = head;
+        const auto hi = static_cast<std::uint32_t>(t.D / 1000000000);
+        const auto lo = static_cast<std::uint32_t>(t.D % 1000000000);
+        std::uint32_t head = lo, rest = 0, unit = 1;
+        for (int j = 0; j < 9; ++j) { // j digits after the nth
+            if (const int n = t.digits - j; n <= 17) {
+                heads[n] = hi * kPowersOfTen[static_cast<std::size_t>(9 - j)] + head;
                 rests[n] = rest;
             }
             rest += head % 10 * unit;
             head /= 10;
             unit *= 10;
+        }
+        std::uint64_t hi_rest = 0, hi_unit = 1;
+        head = hi;
+        for (int j = 9; j < t.digits; ++j) {
+            const int n = t.digits - j;
+            heads[n] = head;
+            rests[n] = hi_rest * 1000000000 + lo;
+            hi_rest += head % 10 * hi_unit;
+            head /= 10;
+            hi_unit *= 10;
         }
     }
 
