@@ -215,43 +215,33 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
                              slack * (1 + 0x1p-40) +
                          kNearError;
 
-    // Step 3: t's leading n digits and the rest, for every n, by divisions by the constant
-    // ten rather than by a power that varies.
-    // t = hi x 10^9 + lo, and the two halves make two short chains instead of one long one:
-    // the last nine digits from lo, the others from hi.
+    // Step 3: the n for which the candidate is near enough form a run up to 17, because a
+    // multiple of 10^j within reach of t is also a multiple of 10^(j-1). Walking down from
+    // n = 17, dropping one more digit of t at each step, finds where the run starts; for most
+    // values that is within a few digits of 17.
+    const auto within = static_cast<std::uint64_t>(reach);
     std::uint64_t heads[18], rests[18];
+    int first = 18;
     {
-        const auto hi = static_cast<std::uint32_t>(t.D / 1000000000);
-        const auto lo = static_cast<std::uint32_t>(t.D % 1000000000);
-        std::uint32_t head = lo, rest = 0, unit = 1;
-        for (int j = 0; j < 9; ++j) { // j digits after the nth
-            if (const int n = t.digits - j; n <= 17) {
-                heads[n] = hi * kPowersOfTen[static_cast<std::size_t>(9 - j)] + head;
+        std::uint64_t head = t.D, rest = 0, unit = 1;
+        for (int n = t.digits; n >= 1; --n) { // t's leading n digits, and the rest
+            if (n <= 17) {
+                if (std::min(rest, unit - rest) > within)
+                    break;
+                heads[n] = head;
                 rests[n] = rest;
+                first = n;
             }
             rest += head % 10 * unit;
             head /= 10;
             unit *= 10;
         }
-        std::uint64_t hi_rest = 0, hi_unit = 1;
-        head = hi;
-        for (int j = 9; j < t.digits; ++j) {
-            const int n = t.digits - j;
-            heads[n] = head;
-            rests[n] = hi_rest * 1000000000 + lo;
-            hi_rest += head % 10 * hi_unit;
-            head /= 10;
-            hi_unit *= 10;
-        }
     }
 
-    // Step 4: n = 1 to 17 in turn; the first candidate that reads back is the text.
-    for (int n = 1; n <= 17; ++n) {
+    // Step 4: n from there to 17 in turn; the first candidate that reads back is the text.
+    for (int n = first; n <= 17; ++n) {
         const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(t.digits - n)];
         const std::uint64_t rest = rests[n];
-        const std::uint64_t distance = std::min(rest, unit - rest); // from t, in units u
-        if (static_cast<double>(distance) > reach)
-            continue;
         Decimal d{heads[n], n, t.k};
         if (rest + kNearError >= unit / 2 && rest <= unit / 2 + kNearError) {
             // Too near a half for t to tell the way: round the magnitude itself.
