@@ -62,20 +62,23 @@ CPP
 fi
 
 # Wall time is what a pipeline waits; CPU time (user + system) stays meaningful when other
-# work shares the cores.
+# work shares the cores. Each run of a million lines adds a line "wall user system" to times.
+summarize() {
+    awk '{
+        cpu = $2 + $3
+        printf "  run %d: %.3f s wall, %.3f s CPU\n", NR, $1, cpu
+        if (NR == 1 || $1 < wall) wall = $1
+        if (NR == 1 || cpu < best_cpu) best_cpu = cpu
+    } END {
+        printf "  best: %.0f lines/s by wall time, %.0f lines/s by CPU time\n", 1e6 / wall, 1e6 / best_cpu
+    }' "$work/times"
+}
 echo "quadra-cli --format json, 1,000,000 integer lines ($(wc -c <"$work/1m.txt") bytes) to /dev/null"
 TIMEFORMAT='%R %U %S'
 for _ in 1 2 3 4 5; do
     { time "$cli" --format json <"$work/1m.txt" >/dev/null; } 2>>"$work/times"
 done
-awk '{
-    cpu = $2 + $3
-    printf "  run %d: %.3f s wall, %.3f s CPU\n", NR, $1, cpu
-    if (NR == 1 || $1 < wall) wall = $1
-    if (NR == 1 || cpu < best_cpu) best_cpu = cpu
-} END {
-    printf "  best: %.0f lines/s by wall time, %.0f lines/s by CPU time\n", 1e6 / wall, 1e6 / best_cpu
-}' "$work/times"
+summarize
 
 echo "peak resident memory, --format json (stdin from a file, output to /dev/null)"
 rss_100k=$(max_rss "$cli" --format json <"$work/100k.txt")
@@ -96,11 +99,4 @@ echo "quadra-cli --extended --format json, 1,000,000 random patterns to /dev/nul
 for _ in 1 2 3; do
     { time "$cli" --extended --format json <"$work/patterns.txt" >/dev/null; } 2>>"$work/times"
 done
-awk '{
-    cpu = $2 + $3
-    printf "  run %d: %.3f s wall, %.3f s CPU\n", NR, $1, cpu
-    if (NR == 1 || $1 < wall) wall = $1
-    if (NR == 1 || cpu < best_cpu) best_cpu = cpu
-} END {
-    printf "  best: %.0f lines/s by wall time, %.0f lines/s by CPU time\n", 1e6 / wall, 1e6 / best_cpu
-}' "$work/times"
+summarize

@@ -160,9 +160,7 @@ std::size_t ExactText(std::uint64_t bits, char *out) noexcept {
     char *p = out;
     if (Binary64::Sign(bits))
         *p++ = '-';
-    const std::uint32_t field = Binary64::Exponent(bits);
-    std::uint64_t m = Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0);
-    int q = (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits;
+    auto [m, q] = detail::SignificandOf(bits);
     if (m == 0) {
         *p++ = '0';
         return static_cast<std::size_t>(p - out);

@@ -21,6 +21,18 @@ inline std::size_t NonFiniteText(std::uint64_t bits, char *out) noexcept {
     return 4;
 }
 
+// A finite binary64's magnitude as m x 2^q: m below 2^53 with the hidden bit of a normal
+// number, q from -1074 (subnormals and the smallest exponent field) to 971.
+struct Significand {
+    std::uint64_t m;
+    int q;
+};
+inline Significand SignificandOf(std::uint64_t bits) noexcept {
+    const std::uint32_t field = Binary64::Exponent(bits);
+    return {Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0),
+            (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits};
+}
+
 // "00" to "99": two digits per table look-up halve a chain of divisions by ten.
 inline constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> t{};

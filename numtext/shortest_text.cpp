@@ -197,11 +197,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     const double magnitude = std::bit_cast<double>(bits & ~Binary64::kSignMask);
 
     // Step 1: t, the magnitude to 18 or 19 digits within kNearError units of t's last digit.
-    const std::uint32_t field = Binary64::Exponent(bits);
-    const std::uint64_t m =
-        Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0);
-    const int q =
-        (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits;
+    const auto [m, q] = detail::SignificandOf(bits);
     const Decimal t = Near(m, q, magnitude);
 
     // Step 2: a candidate can only read back when it lies within half a unit in the last
@@ -210,7 +206,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     // subnormal result is rounded twice. In units u of t's last digit, ulp / 2 is
     // (magnitude / u) / 2m <= (t + kNearError) / 2m. The bound is generous, since the
     // reading back that follows decides; it only spares the candidates surely too far.
-    const double slack = field <= 1 ? 2.0 : 1.0 + 1.0 / 16;
+    const double slack = Binary64::Exponent(bits) <= 1 ? 2.0 : 1.0 + 1.0 / 16;
     const double reach = (static_cast<double>(t.D) + kNearError) / (2.0 * static_cast<double>(m)) *
                              slack * (1 + 0x1p-40) +
                          kNearError;
