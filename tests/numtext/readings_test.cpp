@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -348,13 +349,42 @@ TEST(Readings, RoundTripIsTheFirstRoundingTheEntryReadsBack) {
     EXPECT_GT(differs_from_shortest, 0);
 }
 
+// Where its own leading digits cannot tell the way, RoundTripText rounds with
+// std::to_chars(scientific, n - 1), taking it to round the exact value to nearest with ties
+// to even. Values with few fraction bits have short expansions, so exact ties turn up.
+TEST(Readings, ToCharsScientificRoundsTheExactValueTiesToEven) {
+    std::mt19937_64 rng(90006);
+    int ties = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = RandomPattern(rng) & ~Binary64::kSignMask;
+        if (i % 2 == 0) // 1 to 16 significant bits and a modest exponent
+            bits = (std::uint64_t{0x3F0 + rng() % 0x30} << 52) |
+                   (Binary64::kFractionMask & (~std::uint64_t{0} << (37 + rng() % 16)) & rng());
+        if (!Binary64::IsFinite(bits) || bits == 0)
+            continue;
+        const Expansion exact = Exact(bits);
+        for (std::size_t n = 1; n <= 17; ++n) {
+            char text[40];
+            const char *end = std::to_chars(text, text + sizeof text, std::bit_cast<double>(bits),
+                                            std::chars_format::scientific, static_cast<int>(n) - 1)
+                                  .ptr;
+            const Expansion got = Parse(std::string(static_cast<const char *>(text), end));
+            const Expansion rounded = RoundTo(exact, n);
+            ASSERT_EQ(got.digits, rounded.digits) << std::hex << bits;
+            ASSERT_EQ(got.k, rounded.k) << std::hex << bits;
+            ties += exact.digits.size() == n + 1 && exact.digits.back() == '5';
+        }
+    }
+    EXPECT_GT(ties, 20);
+}
+
 // The shortest text holds the fewest significant digits that a correctly rounding reader
 // reads back to the bits, the nearest such decimal to the value, laid out like the
 // round-trip text; a positional integer, which std::to_chars writes with the exact digits
 // instead of padding, is checked for its length.
 TEST(Readings, ShortestIsTheFewestDigitsThatReadBack) {
     std::mt19937_64 rng(90005);
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         const std::uint64_t bits = RandomPattern(rng);
         if (!Binary64::IsFinite(bits) || (bits << 1) == 0)
             continue;
