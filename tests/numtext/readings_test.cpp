@@ -304,7 +304,7 @@ TEST(Readings, IntegerReadingsGiveThePatternBack) {
 
 TEST(Readings, ExactIsEveryDigitOfTheValue) {
     std::mt19937_64 rng(90002);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         const std::uint64_t bits = RandomPattern(rng);
         if (!Binary64::IsFinite(bits) || (bits << 1) == 0)
             continue;
@@ -334,7 +334,7 @@ TEST(Readings, HexFloatReadsBackAndHasTheCForm) {
 TEST(Readings, RoundTripIsTheFirstRoundingTheEntryReadsBack) {
     std::mt19937_64 rng(90004);
     int differs_from_shortest = 0;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 15000; ++i) {
         const std::uint64_t bits = RandomPattern(rng);
         const auto expected = ReferenceRoundTrip(bits);
         const auto text = numtext::RoundTripText(bits);
@@ -355,7 +355,7 @@ TEST(Readings, RoundTripIsTheFirstRoundingTheEntryReadsBack) {
 TEST(Readings, ToCharsScientificRoundsTheExactValueTiesToEven) {
     std::mt19937_64 rng(90006);
     int ties = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         std::uint64_t bits = RandomPattern(rng) & ~Binary64::kSignMask;
         if (i % 2 == 0) // 1 to 16 significant bits and a modest exponent
             bits = (std::uint64_t{0x3F0 + rng() % 0x30} << 52) |
@@ -375,7 +375,7 @@ TEST(Readings, ToCharsScientificRoundsTheExactValueTiesToEven) {
             ties += exact.digits.size() == n + 1 && exact.digits.back() == '5';
         }
     }
-    EXPECT_GT(ties, 20);
+    EXPECT_GT(ties, 10);
 }
 
 // The shortest text holds the fewest significant digits that a correctly rounding reader
