@@ -7,6 +7,7 @@
 
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
+#include "numtext/readings.h"
 #include "numtext/real_read.h"
 #include "numtext/real_text.h"
 
@@ -451,6 +452,97 @@ void RegisterAll(const Inputs &in) {
     Register("BM_ToCharsInt64", "mixed", BM_ToCharsInt64, in.ints.values);
 }
 
+// ---- Further readings of a pattern ----
+
+// snprintf("%.*f") with the fewest places that still give every digit: m x 2^q with m's
+// factors of two taken into q has -q places when q < 0.
+int ExactPlaces(std::uint64_t bits) {
+    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & 0xFFFFFFFFFFFFF;
+    if (field != 0)
+        m |= std::uint64_t{1} << 52;
+    int q = (field != 0 ? field : 1) - 1075;
+    if (m == 0)
+        return 0;
+    q += std::countr_zero(m);
+    return q < 0 ? -q : 0;
+}
+
+void BM_ExactText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[numtext::kExactTextMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::ExactText(bits[i], buf));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_SnprintfExact(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    std::vector<int> places;
+    for (const std::uint64_t b : bits)
+        places.push_back(ExactPlaces(b));
+    char buf[numtext::kExactTextMax + 1];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            std::snprintf(buf, sizeof buf, "%.*f", places[i], std::bit_cast<double>(bits[i])));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_HexFloatText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[numtext::kHexFloatTextMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::HexFloatText(bits[i], buf));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_SnprintfA(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[32];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            std::snprintf(buf, sizeof buf, "%a", std::bit_cast<double>(bits[i])));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_RoundTripText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[numtext::kRoundTripTextMax];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numtext::RoundTripText(bits[i], buf));
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_ToCharsShortest(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[32];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto r = std::to_chars(buf, buf + sizeof buf, std::bit_cast<double>(bits[i]));
+        benchmark::DoNotOptimize(r.ptr);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void RegisterReadings(const Inputs &in) {
+    Register("BM_ExactText", "random", BM_ExactText, in.random.bits);
+    Register("BM_SnprintfExact", "random", BM_SnprintfExact, in.random.bits);
+    Register("BM_HexFloatText", "random", BM_HexFloatText, in.random.bits);
+    Register("BM_SnprintfA", "random", BM_SnprintfA, in.random.bits);
+    Register("BM_RoundTripText", "random", BM_RoundTripText, in.random.bits);
+    Register("BM_ToCharsShortest", "random", BM_ToCharsShortest, in.random.bits);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -461,6 +553,7 @@ int main(int argc, char **argv) {
     if (!InputsAreSound(inputs))
         return 1;
     RegisterAll(inputs);
+    RegisterReadings(inputs);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -40,6 +40,10 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
   --format text|json  a block per input for reading (the default), or one JSON
                       object per line, where a byte outside well-formed UTF-8 is
                       written \u0080 to \u00ff, as no character ever is
+  --extended          add the pattern as unsigned and octal integers, and the double
+                      as a hex float, its shortest text, the shortest text the
+                      double entry reads back to it (none for most not-a-numbers),
+                      and its exact decimal value
   -h, --help          show this help and exit
   --version           show the version and exit
   --                  every later argument is a TEXT
@@ -62,6 +66,7 @@ struct Options {
     Mode mode = Mode::Integer;
     Format format = Format::Text;
     std::int64_t addend = 0;
+    bool extended = false;
     std::vector<std::string_view> texts;
 };
 
@@ -139,6 +144,8 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
             else
                 return UsageError("--format: " + cli::QuoteForTerminal(*text, kShownInput) +
                                   " is neither text nor json");
+        } else if (name == "--extended") {
+            options.extended = true;
         } else if (name == "--help" || name == "-h") {
             return PrintAndExit(std::string(kUsage) + std::string(kHelp));
         } else if (name == "--version") {
@@ -163,11 +170,11 @@ class Session {
         if (const char *problem = Read(input, value)) {
             Refuse(input, line, problem);
         } else if (options_.format == Format::Json) {
-            cli::PutJsonObject(out_, input, value, options_.addend);
+            cli::PutJsonObject(out_, input, value, options_.addend, options_.extended);
         } else {
             if (blocks_++ != 0)
                 out_.Put('\n');
-            cli::PutTextBlock(out_, value, options_.addend);
+            cli::PutTextBlock(out_, value, options_.addend, options_.extended);
         }
         if (interactive_)
             out_.Flush();

@@ -4,6 +4,7 @@
 
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
+#include "numtext/readings.h"
 #include "numtext/real_text.h"
 #include "views/views.h"
 
@@ -67,7 +68,8 @@ static_assert([] {
     return true;
 }());
 
-void PutFlags(Output &out, std::int64_t value, std::int64_t addend) {
+// The flags object, and the end of the line unless more keys follow.
+void PutFlags(Output &out, std::int64_t value, std::int64_t addend, bool line_ends) {
     const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
     char *const text = out.Reserve(sizeof kFlagsLineEnd);
     std::memcpy(text, kFlagsLineEnd, sizeof kFlagsLineEnd - 1);
@@ -75,7 +77,40 @@ void PutFlags(Output &out, std::int64_t value, std::int64_t addend) {
     text[kFlagDigit[1]] = flags.OF ? '1' : '0';
     text[kFlagDigit[2]] = flags.ZF ? '1' : '0';
     text[kFlagDigit[3]] = flags.SF ? '1' : '0';
-    out.Commit(sizeof kFlagsLineEnd - 1);
+    out.Commit(sizeof kFlagsLineEnd - (line_ends ? 1 : 3)); // without "}\n"
+}
+
+// A reading's text, at most Max bytes, in quotes: the writers make digits, letters, signs,
+// "." and "+" only, which need no escapes.
+template <std::size_t Max>
+void PutQuotedReading(Output &out, std::uint64_t bits,
+                      std::size_t (*writer)(std::uint64_t, char *) noexcept) {
+    out.Put('"');
+    out.Commit(writer(bits, out.Reserve(Max)));
+    out.Put('"');
+}
+
+void PutExtendedJson(Output &out, std::uint64_t bits) {
+    out.Put(", \"unsigned\": ");
+    PutQuotedReading<numtext::kUnsignedTextMax>(out, bits, numtext::UnsignedText);
+    out.Put(", \"octal\": ");
+    PutQuotedReading<numtext::kOctalTextMax>(out, bits, numtext::OctalText);
+    out.Put(", \"hexfloat\": ");
+    PutQuotedReading<numtext::kHexFloatTextMax>(out, bits, numtext::HexFloatText);
+    out.Put(", \"shortest\": ");
+    PutQuotedReading<numtext::kShortestTextMax>(out, bits, numtext::ShortestText);
+    out.Put(", \"roundtrip\": ");
+    char *text = out.Reserve(numtext::kRoundTripTextMax + 2);
+    if (const std::size_t length = numtext::RoundTripText(bits, text + 1)) {
+        text[0] = '"';
+        text[length + 1] = '"';
+        out.Commit(length + 2);
+    } else {
+        out.Put("null");
+    }
+    out.Put(", \"exact\": ");
+    PutQuotedReading<numtext::kExactTextMax>(out, bits, numtext::ExactText);
+    out.Put("}\n");
 }
 
 // Value texts start in this column of the text block, after the widest label, "+ Integer".
@@ -95,7 +130,8 @@ void PutTextLine(Output &out, std::string_view label, std::string_view value) {
 
 } // namespace
 
-void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend) {
+void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
+                   bool extended) {
     const std::uint64_t bits = Bits(value);
     out.Put("{\"input\": ");
     PutJsonString(out, input);
@@ -116,7 +152,9 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     out.Put(", \"addend\": ");
     PutQuotedInt64(out, addend);
     out.Put(", \"flags\": ");
-    PutFlags(out, value, addend);
+    PutFlags(out, value, addend, !extended);
+    if (extended)
+        PutExtendedJson(out, bits);
 }
 
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message) {
@@ -127,7 +165,7 @@ void PutJsonRefusal(Output &out, std::string_view input, std::string_view messag
     out.Put("}\n");
 }
 
-void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend) {
+void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended) {
     const std::uint64_t bits = Bits(value);
     PutTextLine(out, "Integer", numtext::Int64Text(value));
     PutTextLine(out, "Double", numtext::RealText(bits, kWindowFormat));
@@ -149,6 +187,14 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend) {
     PutLabel(out, "Flags", kLabelWidth - 2);
     out.Put(views::FlagsLine(views::SumFlags(value, addend)));
     out.Put('\n');
+    if (!extended)
+        return;
+    PutTextLine(out, "Unsigned", numtext::UnsignedText(bits));
+    PutTextLine(out, "Octal", numtext::OctalText(bits));
+    PutTextLine(out, "Hex float", numtext::HexFloatText(bits));
+    PutTextLine(out, "Shortest", numtext::ShortestText(bits));
+    PutTextLine(out, "Round-trip", numtext::RoundTripText(bits).value_or("none"));
+    PutTextLine(out, "Exact", numtext::ExactText(bits));
 }
 
 } // namespace cli

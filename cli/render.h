@@ -8,14 +8,17 @@
 namespace cli {
 
 // One line of JSON for an accepted input: the keys input, integer, double, hex, binary,
-// sign, exponent, fraction, addend and flags, in that order.
-void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend);
+// sign, exponent, fraction, addend and flags, in that order; when extended, then unsigned,
+// octal, hexfloat, shortest, roundtrip (null when there is none) and exact.
+void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
+                   bool extended = false);
 
 // One line of JSON for a refused input: {"input": ..., "error": ...}.
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message);
 
 // The block a person reads like the window: the two entries, the hex line over the binary
-// line in the window's columns, the three binary64 fields, the addend and the flags.
-void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend);
+// line in the window's columns, the three binary64 fields, the addend and the flags; when
+// extended, a labelled line for each further reading.
+void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended = false);
 
 } // namespace cli

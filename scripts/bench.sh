@@ -50,6 +50,9 @@ BM_ReadInt64/hex             BM_FromCharsUint64Hex/hex  1.0
 BM_ReadInt64Fallback/hex     BM_FromCharsUint64Hex/hex  1.0
 BM_Int64Text/mixed           BM_ToCharsInt64/mixed      1.2
 BM_Int64TextString/mixed     BM_ToCharsInt64/mixed      -
+BM_ExactText/random          BM_SnprintfExact/random    0.5
+BM_HexFloatText/random       BM_SnprintfA/random        0.5
+BM_RoundTripText/random      BM_ToCharsShortest/random  3.0
 '
 
 # The JSON writer puts one key per line: a "name" line, later its "cpu_time" line.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Throughput and memory of quadra-cli over generated signed 64-bit integer lines:
 # lines per second through --format json, and the peak resident memory for 100,000 and for
-# 1,000,000 lines, which should be the same (the program streams).
+# 1,000,000 lines, which should be the same (the program streams); then lines per second
+# through --extended --format json over random patterns.
 #
 # Usage: scripts/cli_throughput.sh [QUADRA_CLI]
 # Without an argument it uses build-release/bin/quadra-cli and builds it first if missing.
@@ -61,23 +62,41 @@ CPP
 fi
 
 # Wall time is what a pipeline waits; CPU time (user + system) stays meaningful when other
-# work shares the cores.
+# work shares the cores. Each run of a million lines adds a line "wall user system" to times.
+summarize() {
+    awk '{
+        cpu = $2 + $3
+        printf "  run %d: %.3f s wall, %.3f s CPU\n", NR, $1, cpu
+        if (NR == 1 || $1 < wall) wall = $1
+        if (NR == 1 || cpu < best_cpu) best_cpu = cpu
+    } END {
+        printf "  best: %.0f lines/s by wall time, %.0f lines/s by CPU time\n", 1e6 / wall, 1e6 / best_cpu
+    }' "$work/times"
+}
 echo "quadra-cli --format json, 1,000,000 integer lines ($(wc -c <"$work/1m.txt") bytes) to /dev/null"
 TIMEFORMAT='%R %U %S'
 for _ in 1 2 3 4 5; do
     { time "$cli" --format json <"$work/1m.txt" >/dev/null; } 2>>"$work/times"
 done
-awk '{
-    cpu = $2 + $3
-    printf "  run %d: %.3f s wall, %.3f s CPU\n", NR, $1, cpu
-    if (NR == 1 || $1 < wall) wall = $1
-    if (NR == 1 || cpu < best_cpu) best_cpu = cpu
-} END {
-    printf "  best: %.0f lines/s by wall time, %.0f lines/s by CPU time\n", 1e6 / wall, 1e6 / best_cpu
-}' "$work/times"
+summarize
 
 echo "peak resident memory, --format json (stdin from a file, output to /dev/null)"
 rss_100k=$(max_rss "$cli" --format json <"$work/100k.txt")
 rss_1m=$(max_rss "$cli" --format json <"$work/1m.txt")
 echo "    100,000 lines: ${rss_100k} KB"
 echo "  1,000,000 lines: ${rss_1m} KB"
+
+# The extended readings over random 64-bit patterns, "$" and sixteen hex digits a line: every
+# exponent equally often, so the exact decimal texts run from a few digits to over a thousand.
+awk -v count=1000000 'BEGIN {
+    srand(20261215)
+    for (i = 0; i < count; i++)
+        printf "$%04X%04X%04X%04X\n", int(rand() * 65536), int(rand() * 65536),
+            int(rand() * 65536), int(rand() * 65536)
+}' >"$work/patterns.txt"
+echo "quadra-cli --extended --format json, 1,000,000 random patterns to /dev/null"
+: >"$work/times"
+for _ in 1 2 3; do
+    { time "$cli" --extended --format json <"$work/patterns.txt" >/dev/null; } 2>>"$work/times"
+done
+summarize

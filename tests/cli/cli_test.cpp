@@ -352,6 +352,123 @@ TEST(Text, HexPairsStandOverTheirBytes) {
 
 // ---------------------------------------------------------------------------------------
 
+// A reading's JSON value: its text, "null" for JSON null, or a mark of the wrong kind.
+std::string Reading(const json_check::Value &object, std::string_view key) {
+    const json_check::Value *value = object.Find(key);
+    if (!value)
+        return "<missing " + std::string(key) + ">";
+    if (value->kind == json_check::Value::Kind::Null)
+        return "null";
+    return value->kind == json_check::Value::Kind::String ? value->text : "<not a string>";
+}
+
+TEST(Extended, JsonAddsTheReadingsAfterTheFlags) {
+    struct Case {
+        std::string input, unsigned_text, octal, hexfloat, shortest, roundtrip, exact;
+    };
+    // The double readings of the examples the entry reads differently from a correctly
+    // rounding reader, of 0.1, of an integer past 2^53, and of the all-ones not-a-number.
+    const Case cases[] = {
+        {"$3FB999999999999A", "4591870180066957722", "376714631463146314632",
+         "0x1.999999999999ap-4", "0.1", "0.1",
+         "0.1000000000000000055511151231257827021181583404541015625"},
+        {"$0F998C703E2904AA", "1124083995712750762", "76314307007612202252",
+         "0x1.98c703e2904aap-774", "1.6070532632871951e-233", "1.607053263287195e-233", ""},
+        {"$43B30F66110E2CB6", "4878259752419601590", "416630366302103426266",
+         "0x1.30f66110e2cb6p+60", "1373428634809579008", "1373428634809579000",
+         "1373428634809579008"},
+        {"-1", "18446744073709551615", "1777777777777777777777", "Nan", "Nan", "null", "Nan"},
+        {"$FFF8000000000000", "18444492273895866368", "1777700000000000000000", "Nan", "Nan", "Nan",
+         "Nan"},
+        {"-$8000000000000000", "9223372036854775808", "1000000000000000000000", "-0x0p+0", "-0",
+         "-0", "-0"},
+    };
+    std::vector<std::string> args{"--extended", "--format", "json"};
+    for (const Case &c : cases)
+        args.push_back(c.input);
+    const Result run = RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), std::size(cases));
+    std::vector<std::string> keys = kKeyOrder;
+    keys.insert(keys.end(), {"unsigned", "octal", "hexfloat", "shortest", "roundtrip", "exact"});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const json_check::Value &o = objects[i];
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(Keys(o), keys);
+        EXPECT_EQ(Reading(o, "unsigned"), c.unsigned_text);
+        EXPECT_EQ(Reading(o, "octal"), c.octal);
+        EXPECT_EQ(Reading(o, "hexfloat"), c.hexfloat);
+        EXPECT_EQ(Reading(o, "shortest"), c.shortest);
+        EXPECT_EQ(Reading(o, "roundtrip"), c.roundtrip);
+        if (!c.exact.empty()) {
+            EXPECT_EQ(Reading(o, "exact"), c.exact);
+        }
+    }
+    // The value is 0x198C703E2904AA x 2^-826, its significand with one factor of two, so
+    // 0xCC6381F148255 x 2^-825 has 825 decimal places.
+    const std::string exact = Reading(objects[1], "exact");
+    EXPECT_EQ(exact.size(), 2u + 825u);
+    EXPECT_TRUE(exact.starts_with("0." + std::string(232, '0') + "16070532632871951117")) << exact;
+}
+
+TEST(Extended, RefusedInputsAndTheLinesBeforeTheReadingsStayTheSame) {
+    const std::string input = "1\nabc\n-7\n";
+    const Result plain = RunCli({"--format", "json"}, {.input = input});
+    const Result extended = RunCli({"--format", "json", "--extended"}, {.input = input});
+    EXPECT_EQ(extended.status, 1);
+    EXPECT_EQ(extended.err, plain.err);
+    const std::vector<std::string> plain_lines = Lines(plain.out), lines = Lines(extended.out);
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(plain_lines.size(), 3u);
+    EXPECT_EQ(lines[1], plain_lines[1]);
+    for (const std::size_t i : {0u, 2u}) {
+        // The plain line without its closing brace starts the extended one.
+        const std::string head = plain_lines[i].substr(0, plain_lines[i].size() - 1);
+        EXPECT_TRUE(lines[i].starts_with(head + ", \"unsigned\": ")) << lines[i];
+    }
+}
+
+TEST(Extended, TextBlockEndsWithALabelledLinePerReading) {
+    const Result run = RunCli({"--extended", "--double", "-2.5", "5e-324"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 31u); // two blocks of fifteen lines and the blank line
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 15),
+              (std::vector<std::string>{
+                  "Flags      CF = 0, OF = 0, ZF = 0, SF = 1",
+                  "Unsigned   13836183955189006336",
+                  "Octal      1400040000000000000000",
+                  "Hex float  -0x1.4p+1",
+                  "Shortest   -2.5",
+                  "Round-trip -2.5",
+                  "Exact      -2.5",
+              }));
+    EXPECT_EQ(lines[15], "");
+    EXPECT_EQ(lines[16], "Integer    1");
+    EXPECT_EQ(lines[28], "Shortest   5e-324");
+    // 2^-1074 = 5^1074 / 10^1074, and 5^1074 has 751 digits.
+    EXPECT_EQ(lines[30], "Exact      0." + std::string(323, '0') +
+                             "4940656458412465441765687928682213723650598026143247644255856825"
+                             "0067550727020875186529983636163599237979656469544571773092665671"
+                             "0355939796398774796010781878126300713190311404527845817167848982"
+                             "1036887186360569987307230500063874091535649843873124733972731696"
+                             "1514003171538539807412623856559117102665855668676818703956031062"
+                             "4931945271591492455329305456544401127480129709999541931989409080"
+                             "4165633245247571478690147267801593552386115501348035264934720193"
+                             "7902681071074917033322268447533357208324319360923828934583680601"
+                             "0601150616980975307834227731832924790498252473077637592724787465"
+                             "6084778203734469699533647017972677717585125660551199131504891101"
+                             "4510378627381672509558373897335989936648099411642057026370902792"
+                             "42767544565229087538682506419718265533447265625");
+    // A not-a-number has no round-trip text.
+    const Result nan = RunCli({"--extended", "-1"});
+    EXPECT_NE(Lines(nan.out).at(13).find("Round-trip none"), std::string::npos) << nan.out;
+}
+
+// ---------------------------------------------------------------------------------------
+
 std::vector<std::string> Inputs(const std::vector<json_check::Value> &objects) {
     std::vector<std::string> inputs;
     for (const auto &object : objects)

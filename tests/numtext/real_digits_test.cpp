@@ -1,5 +1,6 @@
 #include "numtext/real_digits.h"
-#include "support/big_natural.h"
+
+#include "exact_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace {
 
+using exact_decimal::Exact;
+using exact_decimal::Expansion;
 using numtext::RealDigits;
 
 struct Digits15 {
@@ -74,22 +77,6 @@ TEST(RealDigits, EdgeCases) {
     for (const Case &c : kCases)
         EXPECT_EQ(DigitsOf(c.bits), (Digits15{c.digits, c.k}))
             << c.name << std::hex << " 0x" << c.bits;
-}
-
-// The exact decimal expansion of a nonzero finite binary64's magnitude: all its significant
-// digits and the decimal exponent of the first.
-struct Expansion {
-    std::string digits;
-    int k;
-};
-
-Expansion Exact(std::uint64_t bits) {
-    const int E = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t F = bits & 0xFFFFFFFFFFFFF;
-    const std::uint64_t M = E == 0 ? F : F | (std::uint64_t{1} << 52);
-    const int q = (E == 0 ? 1 : E) - 1075; // magnitude = M * 2^q
-    const std::string s = test_support::ExactDigits(M, q);
-    return {s, static_cast<int>(s.size()) - 1 + std::min(q, 0)};
 }
 
 // The documented outcome of rounding an expansion to 17 digits and then 15: the fifteen

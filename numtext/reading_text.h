@@ -1,0 +1,58 @@
+#pragma once
+
+#include "binary64.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// Small pieces that the reading writers share.
+namespace numtext::detail {
+
+// "+Inf", "-Inf" or "Nan" for a non-finite pattern, the double entry's own texts.
+inline std::size_t NonFiniteText(std::uint64_t bits, char *out) noexcept {
+    if (Binary64::IsNan(bits)) {
+        std::memcpy(out, "Nan", 3);
+        return 3;
+    }
+    std::memcpy(out, Binary64::Sign(bits) ? "-Inf" : "+Inf", 4);
+    return 4;
+}
+
+// A finite binary64's magnitude as m x 2^q: m below 2^53 with the hidden bit of a normal
+// number, q from -1074 (subnormals and the smallest exponent field) to 971.
+struct Significand {
+    std::uint64_t m;
+    int q;
+};
+inline Significand SignificandOf(std::uint64_t bits) noexcept {
+    const std::uint32_t field = Binary64::Exponent(bits);
+    return {Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0),
+            (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits};
+}
+
+// "00" to "99": two digits per table look-up halve a chain of divisions by ten.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[2 * static_cast<std::size_t>(i)] = static_cast<char>('0' + i / 10);
+        t[2 * static_cast<std::size_t>(i) + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// The four digits of x below 10^4, leading zeros included.
+inline void PutFourDigits(std::uint32_t x, char *out) noexcept {
+    std::memcpy(out, &kDigitPairs[2 * (x / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (x % 100)], 2);
+}
+
+// The std::string form of a buffer writer whose texts are at most Max bytes.
+template <std::size_t Max, class Writer> std::string TextOf(std::uint64_t bits, Writer writer) {
+    char buffer[Max];
+    return std::string(buffer, writer(bits, buffer));
+}
+
+} // namespace numtext::detail

@@ -1,0 +1,267 @@
+#include "reading_text.h"
+#include "readings.h"
+#include "real_read.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+
+namespace numtext {
+
+namespace {
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// A decimal D x 10^(k - digits + 1): `digits` significant digits in D, the first of weight
+// 10^k.
+struct Decimal {
+    std::uint64_t D;
+    int digits;
+    int k;
+};
+
+// The first `count` digits of text as an integer.
+std::uint64_t ReadDigits(const char *text, int count) noexcept {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    return value;
+}
+
+// The magnitude rounded to `digits` significant digits, ties to even, from std::to_chars's
+// scientific form, "d.ddde+XX".
+Decimal Scientific(double magnitude, int digits) noexcept {
+    char text[32];
+    const char *end = std::to_chars(text, text + sizeof text, magnitude,
+                                    std::chars_format::scientific, digits - 1)
+                          .ptr;
+    std::uint64_t D = static_cast<std::uint64_t>(text[0] - '0');
+    if (digits > 1)
+        D = D * kPowersOfTen[static_cast<std::size_t>(digits - 1)] +
+            ReadDigits(text + 2, digits - 1);
+    const char *e = text + (digits > 1 ? digits + 1 : 1); // at the "e"
+    int k = 0;
+    for (const char *c = e + 2; c < end; ++c)
+        k = k * 10 + (*c - '0');
+    return {D, digits, e[1] == '-' ? -k : k};
+}
+
+// floor(x log10 2) for the binary exponents of binary64 magnitudes: 78913 / 2^18 lies close
+// enough to log10 2 that no product in this range falls on the other side of an integer.
+constexpr int FloorLog10Pow2(int x) noexcept {
+    return (x * 78913) >> 18; // an arithmetic shift: floor also for negative x
+}
+static_assert([] {
+    for (int x = -1100; x <= 1100; ++x) {
+        const double exact = x * 0.30102999566398120;
+        const int floor = static_cast<int>(exact) - (exact < 0 && exact != static_cast<int>(exact));
+        if (FloorLog10Pow2(x) != floor)
+            return false;
+    }
+    return true;
+}());
+
+// How far t may lie from the magnitude, in units of t's last digit.
+constexpr std::uint64_t kNearError = 2;
+
+// The magnitude m x 2^q (m not 0) to 18 or 19 digits, t x 10^(k - digits + 1) with t's first
+// digit of weight 10^k, within kNearError units of t's last digit. With the magnitude at
+// least 2^(e+63) and below 2^(e+64) in normalised form, k0 = floor((e + 63) log10 2) is the
+// exponent of its first digit or one below, so the magnitude x 10^(17 - k0) lies from 10^17
+// to below 2 x 10^18 < 2^61. The power and the product are each off by at most 2^-62 and
+// 2^-63 relative, less than one unit; the truncation adds less than one more. Where t lies
+// so near 10^17 or 10^18 that its number of digits is in doubt, std::to_chars rounds the
+// magnitude to 18 digits instead.
+Decimal Near(std::uint64_t m, int q, double magnitude) noexcept {
+    const int shift = std::countl_zero(m);
+    const ExtFloat v{m << shift, static_cast<std::int16_t>(q - shift)};
+    const int k0 = FloorLog10Pow2(v.e + 63);
+    const ExtFloat scaled = ExtMul(v, PowerOfTen(17 - k0).power);
+    const std::uint64_t t = scaled.f >> -scaled.e;
+    const std::uint64_t low = kPowersOfTen[17], high = kPowersOfTen[18];
+    if (t < low + kNearError || (t + kNearError > high && t < high + kNearError))
+        return Scientific(magnitude, 18);
+    return t >= high ? Decimal{t, 19, k0 + 1} : Decimal{t, 18, k0};
+}
+
+// Layout of a decimal as std::to_chars lays out its shortest digits: positional or with an
+// exponent, whichever is shorter, positional on a tie.
+bool Positional(const Decimal &d) noexcept {
+    const int exponent_length = 2 + (d.k >= 100 || d.k <= -100 ? 3 : 2);
+    const int scientific = d.digits + (d.digits > 1 ? 1 : 0) + exponent_length;
+    const int positional = d.k >= d.digits - 1 ? d.k + 1
+                           : d.k >= 0          ? d.digits + 1
+                                               : 1 - d.k + d.digits;
+    return positional <= scientific;
+}
+
+// The bits ReadReal gives for the text that Write makes of d: M and T as its scan finds them.
+// Only a positional integer differs from D x 10^(k - digits + 1): its padding zeros are
+// digits of M, up to the 19 that M holds.
+std::uint64_t ReadBack(bool negative, const Decimal &d) noexcept {
+    if (d.k >= d.digits - 1 && Positional(d)) {
+        const int length = d.k + 1;
+        if (length <= 19)
+            return DecimalToBinary64(
+                negative, d.D * kPowersOfTen[static_cast<std::size_t>(length - d.digits)], 0);
+        return DecimalToBinary64(
+            negative, d.D * kPowersOfTen[static_cast<std::size_t>(19 - d.digits)], length - 19);
+    }
+    return DecimalToBinary64(negative, d.D, d.k - d.digits + 1);
+}
+
+std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
+    // D has at most 17 digits: one, then two runs of eight, each from its own quotient.
+    char all[17];
+    const auto top = static_cast<std::uint32_t>(d.D / 10000000000000000);
+    const auto middle = static_cast<std::uint32_t>(d.D / 100000000 % 100000000);
+    const auto low = static_cast<std::uint32_t>(d.D % 100000000);
+    all[0] = static_cast<char>('0' + top);
+    detail::PutFourDigits(middle / 10000, all + 1);
+    detail::PutFourDigits(middle % 10000, all + 5);
+    detail::PutFourDigits(low / 10000, all + 9);
+    detail::PutFourDigits(low % 10000, all + 13);
+    const auto n = static_cast<std::size_t>(d.digits);
+    const char *digits = all + 17 - n;
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (!Positional(d)) {
+        *p++ = digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, n - 1);
+            p += n - 1;
+        }
+        *p++ = 'e';
+        *p++ = d.k < 0 ? '-' : '+';
+        const int magnitude = d.k < 0 ? -d.k : d.k;
+        if (magnitude >= 100)
+            *p++ = static_cast<char>('0' + magnitude / 100);
+        *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *p++ = static_cast<char>('0' + magnitude % 10);
+    } else if (d.k >= d.digits - 1) {
+        std::memcpy(p, digits, n);
+        p += n;
+        std::memset(p, '0', static_cast<std::size_t>(d.k + 1) - n);
+        p += static_cast<std::size_t>(d.k + 1) - n;
+    } else if (d.k >= 0) {
+        const auto integer = static_cast<std::size_t>(d.k + 1);
+        std::memcpy(p, digits, integer);
+        p += integer;
+        *p++ = '.';
+        std::memcpy(p, digits + integer, n - integer);
+        p += n - integer;
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', static_cast<std::size_t>(-d.k - 1));
+        p += -d.k - 1;
+        std::memcpy(p, digits, n);
+        p += n;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t ShortestText(std::uint64_t bits, char *out) noexcept {
+    if (!Binary64::IsFinite(bits))
+        return detail::NonFiniteText(bits, out);
+    const auto result = std::to_chars(out, out + kShortestTextMax, std::bit_cast<double>(bits));
+    return static_cast<std::size_t>(result.ptr - out);
+}
+
+std::string ShortestText(std::uint64_t bits) {
+    return detail::TextOf<kShortestTextMax>(
+        bits, [](std::uint64_t b, char *out) { return ShortestText(b, out); });
+}
+
+std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
+    if (Binary64::IsNan(bits))
+        return bits == Binary64::kDefaultNan ? detail::NonFiniteText(bits, out) : 0;
+    if (!Binary64::IsFinite(bits))
+        return detail::NonFiniteText(bits, out);
+    const bool negative = Binary64::Sign(bits);
+    if ((bits & ~Binary64::kSignMask) == 0) {
+        std::memcpy(out, negative ? "-0" : "0", 2);
+        return negative ? 2 : 1;
+    }
+    const double magnitude = std::bit_cast<double>(bits & ~Binary64::kSignMask);
+
+    // Step 1: t, the magnitude to 18 or 19 digits within kNearError units of t's last digit.
+    const auto [m, q] = detail::SignificandOf(bits);
+    const Decimal t = Near(m, q, magnitude);
+
+    // Step 2: a candidate can only read back when it lies within half a unit in the last
+    // place (ulp / 2 = 2^(q-1)) of the magnitude, plus ReadReal's error: below 2^-62
+    // relative, 1/256 of half an ulp, for a normal result; up to another half ulp when a
+    // subnormal result is rounded twice. In units u of t's last digit, ulp / 2 is
+    // (magnitude / u) / 2m <= (t + kNearError) / 2m. The bound is generous, since the
+    // reading back that follows decides; it only spares the candidates surely too far.
+    const double slack = Binary64::Exponent(bits) <= 1 ? 2.0 : 1.0 + 1.0 / 16;
+    const double reach = (static_cast<double>(t.D) + kNearError) / (2.0 * static_cast<double>(m)) *
+                             slack * (1 + 0x1p-40) +
+                         kNearError;
+
+    // Step 3: the n for which the candidate is near enough form a run up to 17, because a
+    // multiple of 10^j within reach of t is also a multiple of 10^(j-1). Walking down from
+    // n = 17, dropping one more digit of t at each step, finds where the run starts; for most
+    // values that is within a few digits of 17.
+    const auto within = static_cast<std::uint64_t>(reach);
+    std::uint64_t heads[18], rests[18];
+    int first = 18;
+    {
+        std::uint64_t head = t.D, rest = 0, unit = 1;
+        for (int n = t.digits; n >= 1; --n) { // t's leading n digits, and the rest
+            if (n <= 17) {
+                if (std::min(rest, unit - rest) > within)
+                    break;
+                heads[n] = head;
+                rests[n] = rest;
+                first = n;
+            }
+            rest += head % 10 * unit;
+            head /= 10;
+            unit *= 10;
+        }
+    }
+
+    // Step 4: n from there to 17 in turn; the first candidate that reads back is the text.
+    for (int n = first; n <= 17; ++n) {
+        const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(t.digits - n)];
+        const std::uint64_t rest = rests[n];
+        Decimal d{heads[n], n, t.k};
+        if (rest + kNearError >= unit / 2 && rest <= unit / 2 + kNearError) {
+            // Too near a half for t to tell the way: round the magnitude itself.
+            d = Scientific(magnitude, n);
+        } else if (2 * rest > unit && ++d.D == kPowersOfTen[static_cast<std::size_t>(n)]) {
+            d.D /= 10;
+            ++d.k;
+        }
+        while (d.D % 10 == 0) {
+            d.D /= 10;
+            --d.digits;
+        }
+        if (ReadBack(negative, d) == bits)
+            return Write(negative, d, out);
+    }
+    return 0;
+}
+
+std::optional<std::string> RoundTripText(std::uint64_t bits) {
+    char buffer[kRoundTripTextMax];
+    const std::size_t length = RoundTripText(bits, buffer);
+    if (length == 0)
+        return std::nullopt;
+    return std::string(buffer, length);
+}
+
+} // namespace numtext
