@@ -399,7 +399,8 @@ void TMainForm::CommitFocusedEntry() {
         edIntAddExit();
 }
 
-// A flip is a commit of the new pattern; a screen reader hears the bit and its new digit.
+// A flip is a commit of the new pattern. The new description, which QWidget reports to
+// assistive technology as a description change, says which bit flipped and to what.
 void TMainForm::FlipBit(int bit) {
     CommitFocusedEntry();
     SetValue(std::bit_cast<std::int64_t>(std::bit_cast<std::uint64_t>(Value) ^

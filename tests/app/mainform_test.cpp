@@ -286,9 +286,12 @@ void tst_MainForm::refusedInteger() {
     QCOMPARE(edDouble->text(), Latin1(numtext::RealText(7, numtext::NumberFormat{})));
 }
 
+// Up and Down step the value (see touch_test.cpp); Page Up and Page Down do so only in the
+// double entry.
 void tst_MainForm::otherKeysDoNotCommit() {
     Type(edInt, QStringLiteral("12"));
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_F1})
+    for (const Qt::Key key :
+         {Qt::Key_Escape, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_F1})
         QTest::keyClick(edInt, key);
     QCOMPARE(ValueBits(), 0u);
     QCOMPARE(txtHexa->text(), QString());
