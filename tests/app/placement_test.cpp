@@ -1,6 +1,8 @@
 // Where the window opens, for a table of screens: at its design-time place when it fits.
+#include "mainform.h"
 #include "placement.h"
 
+#include <QScreen>
 #include <QTest>
 
 class tst_Placement : public QObject {
@@ -9,6 +11,7 @@ class tst_Placement : public QObject {
   private Q_SLOTS:
     void placeInside_data();
     void placeInside();
+    void windowFitsASmallScreen();
 };
 
 // The window's frame is the 830 x 322 client area plus a border and a title bar.
@@ -42,5 +45,17 @@ void tst_Placement::placeInside() {
     QCOMPARE(PlaceInside(QPoint(371, 250), frame, available), place);
 }
 
-QTEST_APPLESS_MAIN(tst_Placement)
+// On a 1024 x 600 screen the window at its design-time place would reach past the right
+// edge: it moves left just enough, and keeps its height on the screen.
+void tst_Placement::windowFitsASmallScreen() {
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.screen()->availableGeometry(), QRect(0, 0, 1024, 600));
+    const QRect frame = form.frameGeometry();
+    QCOMPARE(frame.right(), 1023);
+    QCOMPARE(form.geometry().top(), 250);
+}
+
+QTEST_MAIN(tst_Placement)
 #include "placement_test.moc"
