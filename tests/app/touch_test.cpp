@@ -2,6 +2,7 @@
 // digits and the sign box, Up, Down, Page Up and Page Down in the entries, the hex line's
 // menu and the tooltips of the bits, under the offscreen platform.
 #include "mainform.h"
+#include "view_texts.h"
 
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
@@ -103,13 +104,10 @@ class tst_MainForm : public QObject {
     void CheckShows(quint64 bits) {
         QCOMPARE(ValueBits(), bits);
         QCOMPARE(std::bit_cast<quint64>(form->DoubleValue), bits);
-        QCOMPARE(edInt->text(), Latin1(numtext::Int64Text(std::bit_cast<qint64>(bits))));
-        QCOMPARE(edDouble->text(), Latin1(numtext::RealText(bits, numtext::NumberFormat{})));
-        QCOMPARE(txtHexa->text(), Latin1(views::HexLine(bits)));
-        QCOMPARE(txtBin->text(), Latin1(views::BinaryLine(bits)));
-        QCOMPARE(txtSign->text(), Latin1(views::SignBox(bits)));
-        QCOMPARE(txtExp->text(), Latin1(views::ExponentBox(bits)));
-        QCOMPARE(txtMant->text(), Latin1(views::FractionBox(bits)));
+        for (const ViewText &view : ViewTexts(bits)) {
+            const QWidget *control = form->findChild<QWidget *>(QLatin1String(view.control));
+            QCOMPARE(control->property("text").toString(), view.text);
+        }
         QCOMPARE(
             txtFlags->text(),
             Latin1(views::FlagsLine(views::SumFlags(std::bit_cast<qint64>(bits), form->IntAdd))));
