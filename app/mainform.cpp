@@ -190,12 +190,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
             return true;
     } else if (event->type() == QEvent::FocusOut &&
                LeavesEntry(static_cast<const QFocusEvent &>(*event))) {
-        if (watched == ui->edInt)
-            edIntExit();
-        else if (watched == ui->edDouble)
-            edDoubleExit();
-        else if (watched == ui->edIntAdd)
-            edIntAddExit();
+        EntryExit(watched);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -390,12 +385,16 @@ void TMainForm::SetDoubleValue(std::uint64_t bits) {
 // A change made with the mouse first commits the entry that holds the focus, as leaving it
 // would, so that nothing typed there is lost; the focus stays where it is.
 void TMainForm::CommitFocusedEntry() {
-    const QWidget *focus = focusWidget();
-    if (focus == ui->edInt)
+    EntryExit(focusWidget());
+}
+
+// Runs the focus-leave handler of the entry, if it is one.
+void TMainForm::EntryExit(const QObject *entry) {
+    if (entry == ui->edInt)
         edIntExit();
-    else if (focus == ui->edDouble)
+    else if (entry == ui->edDouble)
         edDoubleExit();
-    else if (focus == ui->edIntAdd)
+    else if (entry == ui->edIntAdd)
         edIntAddExit();
 }
 

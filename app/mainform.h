@@ -55,6 +55,7 @@ class TMainForm : public QWidget {
     void SetValue(std::int64_t value);
     void SetDoubleValue(std::uint64_t bits);
     void CommitFocusedEntry();
+    void EntryExit(const QObject *entry);
     void FlipBit(int bit);
     int BitAt(const QLabel &box, QPoint pos) const;
     QMenu *BoxMenu(QLabel &box);
