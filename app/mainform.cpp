@@ -156,8 +156,10 @@ TMainForm::~TMainForm() {
         entry->removeEventFilter(this);
 }
 
-// Key-down handlers see the key before the entry does, and always pass it on; focus leaves
-// are caught here too, because editingFinished skips a leave when the text is unchanged.
+// Key-down handlers see the key before the entry does and pass it on, except the step keys,
+// which they use up; focus leaves are caught here too, because editingFinished skips a leave
+// when the text is unchanged. The binary line and the sign box are watched for the clicks
+// that flip bits.
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->txtBin || watched == ui->txtSign) {
         auto &box = static_cast<QLabel &>(*watched);
