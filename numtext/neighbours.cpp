@@ -12,7 +12,7 @@ constexpr std::uint64_t kExponentStep = std::uint64_t{1} << Binary64::kFractionB
 // up to infinity. So the values lie on one integer line: the magnitude for a positive sign,
 // minus the magnitude for a negative one, both zeros at 0 and the infinities at the ends
 // +-kPositiveInfinity; one representable step is one unit of the line.
-constexpr std::int64_t kLineEnd = static_cast<std::int64_t>(Binary64::kPositiveInfinity);
+constexpr std::uint64_t kEnd = Binary64::kPositiveInfinity;
 
 std::int64_t LinePlace(std::uint64_t bits) {
     const auto magnitude = static_cast<std::int64_t>(bits & kMagnitudeMask);
@@ -47,14 +47,14 @@ std::uint64_t NextDown(std::uint64_t bits) noexcept {
     return NextUp(bits ^ Binary64::kSignMask) ^ Binary64::kSignMask;
 }
 
-// The line spans +-(2^63 - 2^52). A count below the room left before the end lands inside
-// it; the sum is taken modulo 2^64, where it is exact, because such a count can exceed the
-// largest signed integer.
+// The line spans +-(2^63 - 2^52), so the room left before an end and a count below it can
+// both exceed the largest signed integer: they are taken modulo 2^64, where the true values
+// (all below 2^64) are exact, and the place reached lies inside the line again.
 std::uint64_t StepUp(std::uint64_t bits, std::uint64_t count) noexcept {
     if (Binary64::IsNan(bits) || count == 0)
         return bits;
     const std::int64_t place = LinePlace(bits);
-    const auto room = static_cast<std::uint64_t>(kLineEnd - place);
+    const std::uint64_t room = kEnd - static_cast<std::uint64_t>(place);
     if (count >= room)
         return Binary64::kPositiveInfinity;
     return PatternAt(static_cast<std::int64_t>(static_cast<std::uint64_t>(place) + count), true);
@@ -64,7 +64,7 @@ std::uint64_t StepDown(std::uint64_t bits, std::uint64_t count) noexcept {
     if (Binary64::IsNan(bits) || count == 0)
         return bits;
     const std::int64_t place = LinePlace(bits);
-    const auto room = static_cast<std::uint64_t>(place + kLineEnd);
+    const std::uint64_t room = static_cast<std::uint64_t>(place) + kEnd;
     if (count >= room)
         return Binary64::kNegativeInfinity;
     return PatternAt(static_cast<std::int64_t>(static_cast<std::uint64_t>(place) - count), false);
