@@ -2,16 +2,28 @@
 
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
+#include "numtext/neighbours.h"
 #include "numtext/real_read.h"
 #include "numtext/real_text.h"
+#include "placement.h"
 #include "ui_mainform.h"
 #include "views/views.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMetaEnum>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolTip>
 
+#include <algorithm>
 #include <bit>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +70,30 @@ bool IsEnter(const QKeyEvent &event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+// +1 for Up, -1 for Down, 0 for any other key. Shift and the keypad do not matter; with Ctrl,
+// Alt or Meta down the key is left to the entry.
+int UpDownStep(const QKeyEvent &event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    return event.key() == Qt::Key_Up ? 1 : event.key() == Qt::Key_Down ? -1 : 0;
+}
+
+// Page Up and Page Down, under the same rule.
+int PageStep(const QKeyEvent &event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
+    return event.key() == Qt::Key_PageUp ? 1 : event.key() == Qt::Key_PageDown ? -1 : 0;
+}
+
+// One step up or down that stops at the ends of the signed 64-bit range.
+std::int64_t Stepped(std::int64_t value, int step) {
+    if (step > 0)
+        return value == std::numeric_limits<std::int64_t>::max() ? value : value + 1;
+    return value == std::numeric_limits<std::int64_t>::min() ? value : value - 1;
+}
+
+const QString kBinaryLineHelp = QStringLiteral("Un clic sur un chiffre inverse ce bit.");
+
 // Entry texts go to the readers as UTF-8: every character they accept is ASCII, and any other
 // becomes bytes of 128 and above, which they refuse.
 QByteArray Bytes(const QLineEdit &entry) {
@@ -94,6 +130,19 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
 
     for (QLineEdit *entry : {ui->edInt, ui->edDouble, ui->edIntAdd})
         entry->installEventFilter(this);
+    // The binary digits and the sign box are bits to click; the pointer says so over a digit.
+    for (QLabel *bits : {ui->txtBin, ui->txtSign})
+        bits->installEventFilter(this);
+    ui->txtBin->setMouseTracking(true);
+    ui->txtSign->setCursor(Qt::PointingHandCursor);
+    ui->txtBin->setAccessibleDescription(kBinaryLineHelp);
+    for (QLabel *box : findChildren<QLabel *>()) {
+        if (!box->objectName().startsWith(QLatin1String("txt")))
+            continue;
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QLabel::customContextMenuRequested, this,
+                [this, box](QPoint pos) { txtContextMenu(*box, pos); });
+    }
     // textEdited, unlike textChanged, stays silent when the window itself sets a text.
     connect(ui->edDouble, &QLineEdit::textEdited, this, &TMainForm::edDoubleChange);
     connect(ui->edIntAdd, &QLineEdit::textEdited, this, &TMainForm::edIntAddChange);
@@ -107,25 +156,43 @@ TMainForm::~TMainForm() {
         entry->removeEventFilter(this);
 }
 
-// Key-down handlers see the key before the entry does, and always pass it on; focus leaves
-// are caught here too, because editingFinished skips a leave when the text is unchanged.
+// Key-down handlers see the key before the entry does and pass it on, except the step keys,
+// which they use up; focus leaves are caught here too, because editingFinished skips a leave
+// when the text is unchanged. The binary line and the sign box are watched for the clicks
+// that flip bits.
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ui->txtBin || watched == ui->txtSign) {
+        auto &box = static_cast<QLabel &>(*watched);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            txtBitsMouse(box, static_cast<const QMouseEvent &>(*event));
+            break;
+        case QEvent::MouseMove:
+            txtBitsMouseMove(box, static_cast<const QMouseEvent &>(*event));
+            break;
+        case QEvent::ToolTip:
+            if (watched == ui->txtBin)
+                return txtBinToolTip(static_cast<const QHelpEvent &>(*event));
+            break;
+        default:
+            break;
+        }
+        // The box goes on selecting text as before.
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (watched == ui->edInt)
-            edIntKeyDown(key);
-        else if (watched == ui->edDouble)
-            edDoubleKeyDown(key);
-        else if (watched == ui->edIntAdd)
-            edIntAddKeyDown(key);
+        if (watched == ui->edInt && edIntKeyDown(key))
+            return true;
+        if (watched == ui->edDouble && edDoubleKeyDown(key))
+            return true;
+        if (watched == ui->edIntAdd && edIntAddKeyDown(key))
+            return true;
     } else if (event->type() == QEvent::FocusOut &&
                LeavesEntry(static_cast<const QFocusEvent &>(*event))) {
-        if (watched == ui->edInt)
-            edIntExit();
-        else if (watched == ui->edDouble)
-            edDoubleExit();
-        else if (watched == ui->edIntAdd)
-            edIntAddExit();
+        EntryExit(watched);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -138,13 +205,39 @@ void TMainForm::FormCreate() {
     DoubleValue = std::bit_cast<double>(std::uint64_t{0});
 }
 
+void TMainForm::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!Placed)
+        FormShow();
+}
+
+// The window opens at its design-time place unless part of it, frame included, would lie
+// off the screen's free area; then it moves just enough to fit.
+void TMainForm::FormShow() {
+    Placed = true;
+    const QScreen *screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint place = PlaceInside(frame.topLeft(), frame.size(), screen->availableGeometry());
+    if (place != frame.topLeft())
+        move(place);
+}
+
 void TMainForm::edIntExit() {
     ApplyInt();
 }
 
-void TMainForm::edIntKeyDown(const QKeyEvent &event) {
+// Up and Down commit the text as Enter does, then step the value by one.
+bool TMainForm::edIntKeyDown(const QKeyEvent &event) {
     if (IsEnter(event))
         ApplyInt();
+    const int step = UpDownStep(event);
+    if (step == 0)
+        return false;
+    ApplyInt();
+    SetValue(Stepped(Value, step));
+    return true;
 }
 
 void TMainForm::edDoubleChange() {
@@ -155,9 +248,26 @@ void TMainForm::edDoubleExit() {
     ApplyDouble();
 }
 
-void TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
+// Up and Down go to the neighbouring binary64, Page Up and Page Down double and halve while
+// the value stays normal; each commits the text as Enter does first.
+bool TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
     if (IsEnter(event))
         ApplyDouble();
+    const int step = UpDownStep(event);
+    const int page = PageStep(event);
+    if (step == 0 && page == 0)
+        return false;
+    ReadDoubleEntry();
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(DoubleValue);
+    if (step != 0) {
+        bits = step > 0 ? numtext::NextUp(bits) : numtext::NextDown(bits);
+    } else {
+        const std::optional<std::uint64_t> scaled =
+            page > 0 ? numtext::Doubled(bits) : numtext::Halved(bits);
+        bits = scaled.value_or(bits);
+    }
+    SetDoubleValue(bits);
+    return true;
 }
 
 // Previews the flags of the addend being typed without storing it.
@@ -170,38 +280,178 @@ void TMainForm::edIntAddExit() {
     ApplyIntAdd();
 }
 
-void TMainForm::edIntAddKeyDown(const QKeyEvent &event) {
+// Up and Down commit the text as Enter does, then step the stored addend by one and show it
+// in the entry too.
+bool TMainForm::edIntAddKeyDown(const QKeyEvent &event) {
     if (IsEnter(event))
         ApplyIntAdd();
+    const int step = UpDownStep(event);
+    if (step == 0)
+        return false;
+    ApplyIntAdd();
+    IntAdd = Stepped(IntAdd, step);
+    ui->edIntAdd->setText(Text(numtext::Int64Text(IntAdd)));
+    ShowSum(IntAdd);
+    return true;
+}
+
+// A press and a release of the left button on the same bit, without a drag, flip it; the
+// press of a double-click is not a click, so a double-click flips once.
+void TMainForm::txtBitsMouse(QLabel &box, const QMouseEvent &event) {
+    if (event.button() != Qt::LeftButton)
+        return;
+    const QPoint at = event.position().toPoint();
+    if (event.type() == QEvent::MouseButtonPress) {
+        PressedBit = BitAt(box, at);
+        PressedAt = at;
+        return;
+    }
+    const int bit = PressedBit;
+    PressedBit = -1;
+    if (event.type() == QEvent::MouseButtonRelease && bit >= 0 && BitAt(box, at) == bit &&
+        (at - PressedAt).manhattanLength() < QApplication::startDragDistance())
+        FlipBit(bit);
+}
+
+void TMainForm::txtBitsMouseMove(QLabel &box, const QMouseEvent &event) {
+    if (&box == ui->txtBin)
+        box.setCursor(BitAt(box, event.position().toPoint()) >= 0 ? Qt::PointingHandCursor
+                                                                  : Qt::IBeamCursor);
+}
+
+// Names the bit under the pointer; over a group space or past the digits no tip shows.
+bool TMainForm::txtBinToolTip(const QHelpEvent &event) {
+    const int bit = BitAt(*ui->txtBin, event.pos());
+    if (bit < 0) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event.globalPos(), Text(views::BitName(bit)), ui->txtBin);
+    return true;
+}
+
+void TMainForm::txtHexaSwapBytes() {
+    CommitFocusedEntry();
+    SetValue(
+        std::bit_cast<std::int64_t>(numtext::ReversedBytes(std::bit_cast<std::uint64_t>(Value))));
+}
+
+void TMainForm::txtContextMenu(QLabel &box, QPoint pos) {
+    QMenu *menu = BoxMenu(box);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(box.mapToGlobal(pos));
 }
 
 // A refused text changes nothing and stays in the field.
 void TMainForm::ApplyInt() {
-    const std::optional<std::int64_t> read = ReadIntEntry(*ui->edInt);
-    if (!read)
+    if (const std::optional<std::int64_t> read = ReadIntEntry(*ui->edInt))
+        SetValue(*read);
+}
+
+// The refresh runs even when the text is refused, and puts the current value's text back.
+void TMainForm::ApplyDouble() {
+    ReadDoubleEntry();
+    SetDoubleValue(std::bit_cast<std::uint64_t>(DoubleValue));
+}
+
+// A refused text, a not-a-number among them, keeps DoubleValue. Text that the user has not
+// touched since ShowValue wrote it is not read again, so that the exact 64 bits survive.
+void TMainForm::ReadDoubleEntry() {
+    if (DoubleTextUnedited)
         return;
-    const bool changed = *read != Value;
-    Value = *read;
+    const QByteArray text = Bytes(*ui->edDouble);
+    const std::uint64_t read =
+        numtext::ReadReal(View(text), numtext::Binary64::kDefaultNan, NumberFormat);
+    if (!numtext::Binary64::IsNan(read))
+        DoubleValue = std::bit_cast<double>(read);
+}
+
+// Stores a new pattern as the integer entry's commit does: the sum line only when it changed.
+void TMainForm::SetValue(std::int64_t value) {
+    const bool changed = value != Value;
+    Value = value;
     DoubleValue = std::bit_cast<double>(Value);
     if (changed)
         ShowSum(IntAdd);
     ShowValue();
 }
 
-// A refused text, a not-a-number among them, keeps DoubleValue; the refresh runs either way
-// and puts the current value's text back. Text that the user has not touched since
-// ShowValue wrote it is not read again, so that the exact 64 bits survive.
-void TMainForm::ApplyDouble() {
-    if (!DoubleTextUnedited) {
-        const QByteArray text = Bytes(*ui->edDouble);
-        const std::uint64_t read =
-            numtext::ReadReal(View(text), numtext::Binary64::kDefaultNan, NumberFormat);
-        if (!numtext::Binary64::IsNan(read))
-            DoubleValue = std::bit_cast<double>(read);
-    }
+// Stores a new pattern as the double entry's commit does: the sum line always.
+void TMainForm::SetDoubleValue(std::uint64_t bits) {
+    DoubleValue = std::bit_cast<double>(bits);
     Value = std::bit_cast<std::int64_t>(DoubleValue);
     ShowSum(IntAdd);
     ShowValue();
+}
+
+// A change made with the mouse first commits the entry that holds the focus, as leaving it
+// would, so that nothing typed there is lost; the focus stays where it is.
+void TMainForm::CommitFocusedEntry() {
+    EntryExit(focusWidget());
+}
+
+// Runs the focus-leave handler of the entry, if it is one.
+void TMainForm::EntryExit(const QObject *entry) {
+    if (entry == ui->edInt)
+        edIntExit();
+    else if (entry == ui->edDouble)
+        edDoubleExit();
+    else if (entry == ui->edIntAdd)
+        edIntAddExit();
+}
+
+// A flip is a commit of the new pattern. The new description, which QWidget reports to
+// assistive technology as a description change, says which bit flipped and to what.
+void TMainForm::FlipBit(int bit) {
+    CommitFocusedEntry();
+    SetValue(std::bit_cast<std::int64_t>(std::bit_cast<std::uint64_t>(Value) ^
+                                         (std::uint64_t{1} << bit)));
+    const bool set = ((std::bit_cast<std::uint64_t>(Value) >> bit) & 1) != 0;
+    ui->txtBin->setAccessibleDescription(
+        kBinaryLineHelp + QStringLiteral(" Bit %1 mis à %2.").arg(bit).arg(set ? 1 : 0));
+}
+
+// The bit whose digit is under `pos`, -1 between or past the digits. The sign box is bit 63
+// throughout; the binary line is left-aligned in a fixed-pitch face, so a column is a
+// fixed number of pixels wide from the start of the text.
+int TMainForm::BitAt(const QLabel &box, QPoint pos) const {
+    if (!box.rect().contains(pos))
+        return -1;
+    if (&box == ui->txtSign)
+        return 63;
+    const int left = box.contentsRect().left() + box.margin() + std::max(box.indent(), 0);
+    const int advance = box.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    if (pos.x() < left || advance <= 0)
+        return -1;
+    return views::BinaryLineBit((pos.x() - left) / advance);
+}
+
+// The context menu of a boxed text: the label's own Copy and Select All, then what the box
+// adds. Items for a box go here.
+QMenu *TMainForm::BoxMenu(QLabel &box) {
+    auto *menu = new QMenu(&box);
+    // The label's standard items, with Qt's own (translated) words and shortcuts.
+    const auto shortcut = [](QKeySequence::StandardKey key) {
+        const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+        return keys.isEmpty() ? QString() : QLatin1Char('\t') + keys;
+    };
+    QAction *copy = menu->addAction(
+        QCoreApplication::translate("QWidgetTextControl", "&Copy") + shortcut(QKeySequence::Copy),
+        &box, [&box] { QGuiApplication::clipboard()->setText(box.selectedText()); });
+    copy->setEnabled(box.hasSelectedText());
+    menu->addSeparator();
+    QAction *all =
+        menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All") +
+                            shortcut(QKeySequence::SelectAll),
+                        &box, [&box] { box.setSelection(0, static_cast<int>(box.text().size())); });
+    all->setEnabled(!box.text().isEmpty());
+
+    if (&box == ui->txtHexa) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Inverser l'ordre des octets"), this,
+                        &TMainForm::txtHexaSwapBytes);
+    }
+    return menu;
 }
 
 void TMainForm::ApplyIntAdd() {

@@ -8,6 +8,11 @@
 #include <memory>
 
 class QKeyEvent;
+class QLabel;
+class QMenu;
+class QHelpEvent;
+class QMouseEvent;
+class QShowEvent;
 namespace Ui {
 class TMainForm;
 }
@@ -24,21 +29,36 @@ class TMainForm : public QWidget {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
   private:
     void FormCreate();
+    void FormShow();
     void edIntExit();
-    void edIntKeyDown(const QKeyEvent &event);
+    bool edIntKeyDown(const QKeyEvent &event); // true when the key is used up here
     void edDoubleChange();
     void edDoubleExit();
-    void edDoubleKeyDown(const QKeyEvent &event);
+    bool edDoubleKeyDown(const QKeyEvent &event);
     void edIntAddChange();
     void edIntAddExit();
-    void edIntAddKeyDown(const QKeyEvent &event);
+    bool edIntAddKeyDown(const QKeyEvent &event);
+    void txtBitsMouse(QLabel &box, const QMouseEvent &event);
+    void txtBitsMouseMove(QLabel &box, const QMouseEvent &event);
+    bool txtBinToolTip(const QHelpEvent &event);
+    void txtHexaSwapBytes();
+    void txtContextMenu(QLabel &box, QPoint pos);
 
     void ApplyInt();
     void ApplyDouble();
     void ApplyIntAdd();
+    void ReadDoubleEntry();
+    void SetValue(std::int64_t value);
+    void SetDoubleValue(std::uint64_t bits);
+    void CommitFocusedEntry();
+    void EntryExit(const QObject *entry);
+    void FlipBit(int bit);
+    int BitAt(const QLabel &box, QPoint pos) const;
+    QMenu *BoxMenu(QLabel &box);
     void ShowValue();
     void ShowSum(std::int64_t addend);
 
@@ -52,6 +72,12 @@ class TMainForm : public QWidget {
     // edDouble still holds the text that ShowValue wrote. That text has at most fifteen
     // digits and writes -0 as 0, so reading it back need not give DoubleValue again.
     bool DoubleTextUnedited = false;
+
+    // The bit under the last press of the left button in the binary line or the sign box,
+    // and where it went down: a release on the same bit without a drag flips it.
+    int PressedBit = -1;
+    QPoint PressedAt;
+    bool Placed = false; // the first show has fitted the window into the screen
 
     friend class tst_MainForm;
 };

@@ -15,6 +15,8 @@ LineReader::LineReader(int fd, std::size_t block)
     : fd_(fd), block_(new char[block]), capacity_(block) {}
 
 bool LineReader::Fill() {
+    if (before_read_)
+        before_read_();
     for (;;) {
         const ssize_t got = ::read(fd_, block_.get(), capacity_);
         if (got >= 0) {

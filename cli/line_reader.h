@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cli {
 
@@ -20,6 +22,10 @@ class LineReader {
     // The view stays valid until the next call. On Error, errno tells why.
     Status Next(std::string_view &line);
 
+    // Runs `hook` before each read of the file descriptor, that is, whenever the lines read
+    // so far are used up and the next read may wait.
+    void BeforeRead(std::function<void()> hook) { before_read_ = std::move(hook); }
+
   private:
     bool Fill();
     static std::string_view Finish(std::string_view line);
@@ -31,6 +37,7 @@ class LineReader {
     std::size_t end_ = 0;
     bool at_end_ = false;
     std::string long_line_;
+    std::function<void()> before_read_;
 };
 
 } // namespace cli

@@ -7,6 +7,7 @@
 
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
+#include "numtext/neighbours.h"
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
 
@@ -24,7 +25,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json] [TEXT ...]\n";
+    "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
+    "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n";
 
 constexpr std::string_view kHelp = R"(
 Shows a 64-bit pattern in every representation: the signed integer, the double, the
@@ -44,6 +46,11 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       as a hex float, its shortest text, the shortest text the
                       double entry reads back to it (none for most not-a-numbers),
                       and its exact decimal value
+  --swap-bytes        reverse the eight bytes of each input's pattern before it
+                      is shown (for a value taken from the other byte order)
+  --next N            show the double N representable values above each input's
+  --prev N            or below it (N from 1 to 2^53); past the largest finite
+                      value comes the infinity, and a not-a-number stays as it is
   -h, --help          show this help and exit
   --version           show the version and exit
   --                  every later argument is a TEXT
@@ -59,6 +66,9 @@ constexpr std::size_t kShownInput = 64;
 // The double entry's format: decimal mark ".", group mark a space.
 constexpr numtext::NumberFormat kWindowFormat{};
 
+// The largest count of --next and --prev: 2^53.
+constexpr std::int64_t kMaxSteps = std::int64_t{1} << 53;
+
 enum class Mode { Integer, Double };
 enum class Format { Text, Json };
 
@@ -67,6 +77,9 @@ struct Options {
     Format format = Format::Text;
     std::int64_t addend = 0;
     bool extended = false;
+    bool swap_bytes = false;
+    std::uint64_t steps = 0; // --next or --prev N; the later of the two counts
+    bool steps_up = true;
     std::vector<std::string_view> texts;
 };
 
@@ -114,7 +127,8 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
                 return std::string_view(argv[++i]);
             return std::nullopt;
         };
-        const bool takes_value = name == "--add" || name == "--format";
+        const bool takes_value =
+            name == "--add" || name == "--format" || name == "--next" || name == "--prev";
         if (value && !takes_value)
             return UsageError("option " + cli::QuoteForTerminal(name, kShownInput) +
                               " takes no value");
@@ -146,6 +160,19 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
                                   " is neither text nor json");
         } else if (name == "--extended") {
             options.extended = true;
+        } else if (name == "--swap-bytes") {
+            options.swap_bytes = true;
+        } else if (name == "--next" || name == "--prev") {
+            const std::string option(name);
+            const auto text = take_value();
+            if (!text)
+                return UsageError(option + " needs a count N");
+            const auto count = numtext::ReadInt64(*text);
+            if (!count || *count < 1 || *count > kMaxSteps)
+                return UsageError(option + ": " + cli::QuoteForTerminal(*text, kShownInput) +
+                                  " is not a count from 1 to 2^53");
+            options.steps = static_cast<std::uint64_t>(*count);
+            options.steps_up = name == "--next";
         } else if (name == "--help" || name == "-h") {
             return PrintAndExit(std::string(kUsage) + std::string(kHelp));
         } else if (name == "--version") {
@@ -169,7 +196,10 @@ class Session {
         std::int64_t value = 0;
         if (const char *problem = Read(input, value)) {
             Refuse(input, line, problem);
-        } else if (options_.format == Format::Json) {
+            return !out_.Failed();
+        }
+        value = Adjusted(value);
+        if (options_.format == Format::Json) {
             cli::PutJsonObject(out_, input, value, options_.addend, options_.extended);
         } else {
             if (blocks_++ != 0)
@@ -182,10 +212,22 @@ class Session {
     }
 
     bool Finish() { return out_.Flush(); }
+    void Flush() { out_.Flush(); }
     bool AnyRefused() const { return refused_; }
     int OutputError() const { return out_.Error(); }
 
   private:
+    // The pattern shown for an input: its bytes reversed, then its steps taken.
+    std::int64_t Adjusted(std::int64_t value) const {
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        if (options_.swap_bytes)
+            bits = numtext::ReversedBytes(bits);
+        if (options_.steps != 0)
+            bits = options_.steps_up ? numtext::StepUp(bits, options_.steps)
+                                     : numtext::StepDown(bits, options_.steps);
+        return std::bit_cast<std::int64_t>(bits);
+    }
+
     // Reads input as the window's entry of the mode does; returns why it is refused, or
     // nullptr with value set.
     const char *Read(std::string_view input, std::int64_t &value) const {
@@ -250,6 +292,9 @@ int main(int argc, char **argv) {
                 return OutputFailed(session.OutputError());
     } else {
         cli::LineReader reader(STDIN_FILENO);
+        // A peer that writes a line and waits for its answer gets it before the program waits
+        // for more input; output that follows input already read stays in large blocks.
+        reader.BeforeRead([&session] { session.Flush(); });
         std::string_view line;
         std::uint64_t number = 0;
         for (;;) {

@@ -43,6 +43,25 @@ std::string BinaryLine(std::uint64_t pattern) {
     return line;
 }
 
+int BinaryLineBit(int column) {
+    if (column < 0 || column >= static_cast<int>(kBinaryLineLength) || column % 5 == 4)
+        return -1;
+    return 63 - (column - column / 5); // undoes the group spaces of BinaryLine
+}
+
+std::string BitName(int bit) {
+    const std::string index = std::to_string(bit);
+    std::string field;
+    if (bit == 63)
+        field = "signe";
+    else if (bit >= Binary64::kFractionBits)
+        field = "exposant, bit " + std::to_string(bit - Binary64::kFractionBits) + " sur " +
+                std::to_string(Binary64::kExponentBits);
+    else
+        field = "mantisse, bit " + index + " sur " + std::to_string(Binary64::kFractionBits);
+    return "Bit " + index + " : " + field + " ; poids 2^" + index;
+}
+
 std::string SignValue(std::uint64_t pattern) {
     return Binary64::Sign(pattern) ? "1" : "0";
 }

@@ -15,6 +15,14 @@ std::string HexLine(std::uint64_t pattern);
 // Sixty-four binary digits, a space after every fourth (80 characters, ending in a space).
 std::string BinaryLine(std::uint64_t pattern);
 
+// The bit whose digit stands in this column of the binary line (counting from 0), or -1 for
+// a group space or a column past the line.
+int BinaryLineBit(int column);
+
+// What a bit is in the binary64 layout, for a reader of the binary line:
+// "Bit 52 : exposant, bit 0 sur 11 ; poids 2^52", "Bit 63 : signe ; poids 2^63".
+std::string BitName(int bit);
+
 // The second lines of the three binary64 boxes: "0" or "1"; "2^-1023" .. "2^1023" or
 // "Hors gamme"; "1." and the fraction field in decimal, "Not a Number", "+ oo" or "- oo".
 std::string SignValue(std::uint64_t pattern);

@@ -1,6 +1,7 @@
 // The window driven as a person drives it: clicks into the entries, typed keys, Enter in its
 // forms and Tab, under the offscreen platform.
 #include "mainform.h"
+#include "view_texts.h"
 #include "window_driver.h"
 
 #include "numtext/int_text.h"
@@ -111,16 +112,10 @@ class tst_MainForm : public QObject {
 
     // Every view of the pattern shows these bits, and both fields hold them.
     void CheckShows(std::uint64_t bits) {
-        const auto value = std::bit_cast<std::int64_t>(bits);
         QCOMPARE(ValueBits(), bits);
         QCOMPARE(DoubleBits(), bits);
-        QCOMPARE(edInt->text(), Latin1(numtext::Int64Text(value)));
-        QCOMPARE(edDouble->text(), Latin1(numtext::RealText(bits, numtext::NumberFormat{})));
-        QCOMPARE(txtHexa->text(), Latin1(views::HexLine(bits)));
-        QCOMPARE(txtBin->text(), Latin1(views::BinaryLine(bits)));
-        QCOMPARE(txtSign->text(), Latin1(views::SignBox(bits)));
-        QCOMPARE(txtExp->text(), Latin1(views::ExponentBox(bits)));
-        QCOMPARE(txtMant->text(), Latin1(views::FractionBox(bits)));
+        for (const ViewText &view : ViewTexts(bits))
+            QCOMPARE(Control<QWidget>(view.control)->property("text").toString(), view.text);
     }
 
     std::unique_ptr<TMainForm> form;
@@ -270,9 +265,12 @@ void tst_MainForm::refusedInteger() {
     QCOMPARE(edDouble->text(), Latin1(numtext::RealText(7, numtext::NumberFormat{})));
 }
 
+// Up and Down step the value (see touch_test.cpp); Page Up and Page Down do so only in the
+// double entry.
 void tst_MainForm::otherKeysDoNotCommit() {
     Type(edInt, QStringLiteral("12"));
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_F1})
+    for (const Qt::Key key :
+         {Qt::Key_Escape, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_F1})
         QTest::keyClick(edInt, key);
     QCOMPARE(ValueBits(), 0u);
     QCOMPARE(txtHexa->text(), QString());

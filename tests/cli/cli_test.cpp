@@ -291,6 +291,66 @@ TEST(Json, FlagsAreThoseOfValuePlusAddend) {
     EXPECT_EQ(FlagDigits(objects[0]), "1000");
 }
 
+// Each input's pattern is changed before it is shown: the output is exactly what the plain
+// tool shows for the changed pattern, typed as hex. Patterns are typed in hex too, so that
+// every edge (-0, subnormals, infinities, not-a-numbers) is reached exactly.
+TEST(Json, SwapBytesNextAndPrevChangeThePatternShown) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string input;
+        std::string shown; // hex of the pattern shown
+    };
+    const std::string k2Pow53 = "9007199254740992";
+    const Case cases[] = {
+        {{"--swap-bytes"}, "$0123456789ABCDEF", "EFCDAB8967452301"},
+        {{"--swap-bytes"}, "1", "0100000000000000"},
+        {{"--swap-bytes"}, "-1", "FFFFFFFFFFFFFFFF"},
+        {{"--swap-bytes", "--double"}, "1", "000000000000F03F"},
+        {{"--next", "1"}, "0", "0000000000000001"},
+        {{"--next", "1"}, "$8000000000000000", "0000000000000001"},
+        {{"--next", "1"}, "$8000000000000001", "8000000000000000"},
+        {{"--next", "1"}, "$000FFFFFFFFFFFFF", "0010000000000000"},
+        {{"--next", "1"}, "$7FEFFFFFFFFFFFFF", "7FF0000000000000"},
+        {{"--next", "1"}, "$7FF0000000000000", "7FF0000000000000"},
+        {{"--next", "1"}, "$FFF0000000000000", "FFEFFFFFFFFFFFFF"},
+        {{"--next", "3"}, "$7FF8000000000000", "7FF8000000000000"},
+        {{"--next", "3"}, "-1", "FFFFFFFFFFFFFFFF"},
+        {{"--prev", "1"}, "0", "8000000000000001"},
+        {{"--prev", "1"}, "$8000000000000000", "8000000000000001"},
+        {{"--prev", "1"}, "1", "0000000000000000"},
+        {{"--prev", "1"}, "$FFEFFFFFFFFFFFFF", "FFF0000000000000"},
+        {{"--prev", "1"}, "$FFF0000000000000", "FFF0000000000000"},
+        {{"--prev", "1"}, "$7FF0000000000000", "7FEFFFFFFFFFFFFF"},
+        {{"--prev", "2"}, "$7FF0000000000001", "7FF0000000000001"},
+        {{"--next", k2Pow53}, "0", "0020000000000000"},
+        {{"--next", k2Pow53}, "$7FEFFFFFFFFFFFFF", "7FF0000000000000"},
+        {{"--prev", k2Pow53}, "$7FF0000000000000", "7FD0000000000000"},
+        {{"--prev", k2Pow53}, "$0000000000000005", "801FFFFFFFFFFFFB"},
+        {{"--next", "$10"}, "$3FF0000000000000", "3FF0000000000010"},
+        // The bytes are reversed first, then the steps taken; the later count holds.
+        {{"--swap-bytes", "--prev", "5", "--next", "1"}, "$000000000000F03F", "3FF0000000000001"},
+        {{"--double", "--next", "1"}, "1", "3FF0000000000001"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--format", "json", "--", c.input});
+        SCOPED_TRACE(args.front() + " " + c.input);
+        const Result run = RunCli(args);
+        const Result plain = RunCli({"--format", "json", "$" + c.shown});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto changed = JsonLines(run.out), expected = JsonLines(plain.out);
+        ASSERT_EQ(changed.size(), 1u);
+        ASSERT_EQ(expected.size(), 1u);
+        EXPECT_EQ(Field(changed[0], "input"), c.input);
+        EXPECT_EQ(Field(changed[0], "hex"), c.shown);
+        for (const std::string &key : kKeyOrder)
+            if (key != "input" && key != "flags") {
+                EXPECT_EQ(Field(changed[0], key), Field(expected[0], key)) << key;
+            }
+        EXPECT_EQ(FlagDigits(changed[0]), FlagDigits(expected[0]));
+    }
+}
+
 TEST(Text, BlockReadsLikeTheWindow) {
     const Result run = RunCli({"--double", "--add", "-1", "1.5", "-1"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -559,6 +619,13 @@ TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
         {{"--format", "xml", "1"}, "quadra-cli: --format: \"xml\" is neither text nor json\n"},
         {{"1", "--format"}, "quadra-cli: --format needs text or json\n"},
         {{"--int=1", "1"}, "quadra-cli: option \"--int\" takes no value\n"},
+        {{"--swap-bytes=1", "1"}, "quadra-cli: option \"--swap-bytes\" takes no value\n"},
+        {{"1", "--next"}, "quadra-cli: --next needs a count N\n"},
+        {{"--next", "0", "1"}, "quadra-cli: --next: \"0\" is not a count from 1 to 2^53\n"},
+        {{"--prev=-1", "1"}, "quadra-cli: --prev: \"-1\" is not a count from 1 to 2^53\n"},
+        {{"--prev", "9007199254740993", "1"},
+         "quadra-cli: --prev: \"9007199254740993\" is not a count from 1 to 2^53\n"},
+        {{"--next", "1.5", "1"}, "quadra-cli: --next: \"1.5\" is not a count from 1 to 2^53\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -573,8 +640,11 @@ TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
 TEST(Usage, HelpAndVersion) {
     const Result help = RunCli({"--help", "--bogus"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: quadra-cli [--int | --double] [--add INTEGER] "
-                                     "[--format text|json] [TEXT ...]\n"));
+    EXPECT_TRUE(help.out.starts_with(
+        "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
+        "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"));
+    for (const char *option : {"--swap-bytes", "--next N", "--prev N"})
+        EXPECT_NE(help.out.find("\n  "s + option + " "), std::string::npos) << option;
     EXPECT_EQ(RunCli({"-h"}).out, help.out);
     const Result version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -787,6 +857,56 @@ TEST(Terminal, EachResultIsShownBeforeTheNextInputIsRead) {
     EXPECT_NE(shown.find("Integer    1"), std::string::npos) << shown;
     EXPECT_NE(shown.find("CF ="), std::string::npos) << shown;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A co-process: both standard streams are pipes and the input stays open. Each answer must
+// come while the program waits for the next line, not when the input ends.
+TEST(Pipe, EachAnswerComesBeforeTheNextInputIsRead) {
+    int input[2], output[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    char *argv[] = {const_cast<char *>(QUADRA_CLI), const_cast<char *>("--format"),
+                    const_cast<char *>("json"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QUADRA_CLI, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+
+    // Reads up to the end of one line, waiting at most ten seconds for it.
+    std::string pending;
+    const auto answer = [&]() -> std::string {
+        pollfd ready{output[0], POLLIN, 0};
+        while (pending.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1) {
+            char chunk[4096];
+            const ssize_t got = read(output[0], chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            pending.append(chunk, static_cast<std::size_t>(got));
+        }
+        const std::size_t end = pending.find('\n');
+        if (end == std::string::npos)
+            return "<no answer: " + pending + ">";
+        std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        return line;
+    };
+    for (const std::string question : {"42", "-7", "x", "43"}) {
+        const std::string line = question + "\n";
+        ASSERT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        const std::string reply = answer();
+        EXPECT_NE(reply.find("{\"input\": \"" + question + "\""), std::string::npos) << reply;
+    }
+    close(input[1]);
+    EXPECT_EQ(answer(), "<no answer: >");
+    close(output[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1); // "x" was refused
 }
 
 } // namespace

@@ -50,6 +50,42 @@ TEST(BinaryLine, Table) {
         EXPECT_EQ(BinaryLine(c.pattern), c.line);
 }
 
+TEST(BinaryLineBit, Table) {
+    const struct {
+        int column, bit;
+    } cases[] = {
+        {0, 63}, {3, 60}, {4, -1}, {5, 59},  {8, 56},  {9, -1},  {10, 55},
+        {73, 4}, {75, 3}, {78, 0}, {79, -1}, {80, -1}, {-1, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BinaryLineBit(c.column), c.bit) << c.column;
+}
+
+// The column of each digit, read back from the line of a pattern with just that bit set.
+TEST(BinaryLineBit, NamesTheDigitOfEachBit) {
+    for (int bit = 0; bit < 64; ++bit) {
+        const std::string line = BinaryLine(std::uint64_t{1} << bit);
+        EXPECT_EQ(BinaryLineBit(static_cast<int>(line.find('1'))), bit);
+    }
+    for (int column = 0; column < 80; ++column)
+        EXPECT_EQ(BinaryLineBit(column) < 0, BinaryLine(0)[column] == ' ') << column;
+}
+
+TEST(BitName, Table) {
+    const struct {
+        int bit;
+        const char *name;
+    } cases[] = {
+        {63, "Bit 63 : signe ; poids 2^63"},
+        {62, "Bit 62 : exposant, bit 10 sur 11 ; poids 2^62"},
+        {52, "Bit 52 : exposant, bit 0 sur 11 ; poids 2^52"},
+        {51, "Bit 51 : mantisse, bit 51 sur 52 ; poids 2^51"},
+        {0, "Bit 0 : mantisse, bit 0 sur 52 ; poids 2^0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BitName(c.bit), c.name);
+}
+
 // Byte k (k = 0 the most significant) in columns 10k+1 .. 10k+10 of the binary line, its
 // hex pair in columns 10k+8 and 10k+9 of the hex line; nothing else but spaces there.
 TEST(HexAndBinaryLines, EveryByteStandsUnderItsHexPair) {
