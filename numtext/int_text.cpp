@@ -1,5 +1,7 @@
 #include "int_text.h"
 
+#include "internal/digit_bytes.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -31,7 +33,7 @@ constexpr std::array<unsigned char, 256> kDigitValue = [] {
 
 constexpr char kHexDigit[] = "0123456789ABCDEF";
 
-// "00", "01", ..., "99": the writer makes two digits per division by 100.
+// "00", "01", ..., "99": short numbers are written a pair of digits per lookup.
 constexpr std::array<char, 200> kDigitPairs = [] {
     std::array<char, 200> table{};
     for (int i = 0; i < 100; ++i) {
@@ -331,18 +333,49 @@ inline std::size_t DecimalLength(std::uint64_t m) {
     return t + ((m | 1) >= kPowersOfTen[t]);
 }
 
-// Writes m's digits so that the last one lands at end[-1].
-inline void WriteDigitsBackwards(std::uint64_t m, char *end) {
-    while (m >= 100) {
-        const auto pair = static_cast<unsigned>(m % 100);
-        m /= 100;
-        end -= 2;
-        std::memcpy(end, &kDigitPairs[2 * pair], 2);
-    }
-    if (m >= 10) {
-        std::memcpy(end - 2, &kDigitPairs[2 * m], 2);
+// Digit values 0 to 9 in every byte lane turned into the characters "0" to "9".
+constexpr std::uint64_t kZeroLanes = 0x3030303030303030;
+
+// Writes the n digits of m, 1 <= n <= 8, at out, and may write on up to out + 8: the
+// leading zeros of its eight digit lanes are shifted out, so the stored word starts at the
+// first digit.
+inline void WriteHead(std::uint32_t m, std::size_t n, char *out) {
+    internal::StoreBytes((internal::EightDigitBytes(m) | kZeroLanes) >> (8 * (8 - n)),
+                         reinterpret_cast<unsigned char *>(out));
+}
+
+// Eight digits of m < 10^8, leading zeros included, at out.
+inline void WriteEight(std::uint32_t m, char *out) {
+    internal::StoreBytes(internal::EightDigitBytes(m) | kZeroLanes,
+                         reinterpret_cast<unsigned char *>(out));
+}
+
+// Writes the n digits of m < 10^4 at out, storing four bytes: two digit pairs, "0012" for
+// 12, whose leading zeros the shift drops.
+inline void WriteShort(std::uint32_t m, std::size_t n, char *out) {
+    std::uint32_t four;
+    std::memcpy(&four, &kDigitPairs[2 * (m / 100)], 2);
+    std::memcpy(reinterpret_cast<char *>(&four) + 2, &kDigitPairs[2 * (m % 100)], 2);
+    if constexpr (std::endian::native == std::endian::little)
+        four >>= 8 * (4 - n);
+    else
+        four <<= 8 * (4 - n);
+    std::memcpy(out, &four, 4);
+}
+
+// Writes the n digits of m >= 10^4 at out in blocks of eight, the first block shortened to
+// what is left; every store stays below out + max(n, 8).
+inline void WriteLong(std::uint64_t m, std::size_t n, char *out) {
+    if (n <= 8) {
+        WriteHead(static_cast<std::uint32_t>(m), n, out);
+    } else if (n <= 16) {
+        WriteHead(static_cast<std::uint32_t>(m / 100000000), n - 8, out);
+        WriteEight(static_cast<std::uint32_t>(m % 100000000), out + n - 8);
     } else {
-        end[-1] = static_cast<char>('0' + m);
+        const std::uint64_t low16 = m % 10000000000000000;
+        WriteHead(static_cast<std::uint32_t>(m / 10000000000000000), n - 16, out);
+        WriteEight(static_cast<std::uint32_t>(low16 / 100000000), out + n - 16);
+        WriteEight(static_cast<std::uint32_t>(low16 % 100000000), out + n - 8);
     }
 }
 
@@ -384,9 +417,17 @@ std::size_t Int64Text(std::int64_t value, char *out) noexcept {
         *out = '-';
         sign = 1;
     }
-    const std::size_t length = sign + DecimalLength(m);
-    WriteDigitsBackwards(m, out + length);
-    return length;
+    // The usual short numbers count their digits with three comparisons.
+    if (m < 10000) {
+        const std::size_t n = 1 + (m >= 10) + (m >= 100) + (m >= 1000);
+        WriteShort(static_cast<std::uint32_t>(m), n, out + sign);
+        return sign + n;
+    }
+    // At most 19 digits (2^63 has 19), so the eight-byte stores stay inside out's
+    // kInt64TextMax bytes.
+    const std::size_t n = DecimalLength(m);
+    WriteLong(m, n, out + sign);
+    return sign + n;
 }
 
 std::string Int64Text(std::int64_t value) {
