@@ -410,13 +410,12 @@ std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
 
 std::size_t Int64Text(std::int64_t value, char *out) noexcept {
     // The magnitude as unsigned: 2^63 for the smallest value, which no int64 holds.
-    std::uint64_t m = static_cast<std::uint64_t>(value);
-    std::size_t sign = 0;
-    if (value < 0) {
-        m = 0 - m;
-        *out = '-';
-        sign = 1;
-    }
+    // The "-" is always stored and the digits then start on it or after it, so that no
+    // branch is taken on the sign, a coin toss in a column of mixed values.
+    const std::uint64_t pattern = static_cast<std::uint64_t>(value);
+    const std::size_t sign = pattern >> 63;
+    const std::uint64_t m = sign != 0 ? 0 - pattern : pattern;
+    *out = '-';
     // The usual short numbers count their digits with three comparisons.
     if (m < 10000) {
         const std::size_t n = 1 + (m >= 10) + (m >= 100) + (m >= 1000);
