@@ -192,6 +192,8 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
 [[gnu::always_inline]] inline std::int64_t ReadDecimal(const char *p, const char *end,
                                                        bool negative, std::int64_t fallback) {
     const auto n = static_cast<std::size_t>(end - p);
+    if (n - 1 < 4) // up to four digits, one by one costs fewer steps than the lanes
+        return FinishDecimal(p, end, end, 0, negative, fallback);
     if (n - 1 < 16) {
         std::uint64_t high, low;
         LoadSixteenLanes(p, n, high, low);
