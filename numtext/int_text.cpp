@@ -1,7 +1,5 @@
 #include "int_text.h"
 
-#include "internal/digit_bytes.h"
-
 #include <array>
 #include <bit>
 #include <cstring>
@@ -32,27 +30,6 @@ constexpr std::array<unsigned char, 256> kDigitValue = [] {
 }();
 
 constexpr char kHexDigit[] = "0123456789ABCDEF";
-
-// "00", "01", ..., "99": short numbers are written a pair of digits per lookup.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> table{};
-    for (int i = 0; i < 100; ++i) {
-        table[2 * i] = static_cast<char>('0' + i / 10);
-        table[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return table;
-}();
-
-// 10^0 .. 10^19, the powers of ten a 64-bit number can reach.
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> table{};
-    std::uint64_t power = 1;
-    for (auto &entry : table) {
-        entry = power;
-        power *= 10; // wraps harmlessly after the last entry
-    }
-    return table;
-}();
 
 // A NUL byte ends the text, so every scan stops at it as it stops at the end.
 inline bool AtEnd(const char *p, const char *end) {
@@ -327,60 +304,6 @@ inline bool IsBlank(char c) {
     }
 }
 
-// Number of decimal digits of m, 1 for 0. 1233 / 4096 is log10(2) closely enough that
-// t = floor(bits * log10 2) for every bit count up to 64, and m lies in [10^(t-1), 10^(t+1)).
-inline std::size_t DecimalLength(std::uint64_t m) {
-    const int bits = std::bit_width(m | 1);
-    const std::size_t t = static_cast<std::size_t>(bits * 1233) >> 12;
-    return t + ((m | 1) >= kPowersOfTen[t]);
-}
-
-// Digit values 0 to 9 in every byte lane turned into the characters "0" to "9".
-constexpr std::uint64_t kZeroLanes = 0x3030303030303030;
-
-// Writes the n digits of m, 1 <= n <= 8, at out, and may write on up to out + 8: the
-// leading zeros of its eight digit lanes are shifted out, so the stored word starts at the
-// first digit.
-inline void WriteHead(std::uint32_t m, std::size_t n, char *out) {
-    internal::StoreBytes((internal::EightDigitBytes(m) | kZeroLanes) >> (8 * (8 - n)),
-                         reinterpret_cast<unsigned char *>(out));
-}
-
-// Eight digits of m < 10^8, leading zeros included, at out.
-inline void WriteEight(std::uint32_t m, char *out) {
-    internal::StoreBytes(internal::EightDigitBytes(m) | kZeroLanes,
-                         reinterpret_cast<unsigned char *>(out));
-}
-
-// Writes the n digits of m < 10^4 at out, storing four bytes: two digit pairs, "0012" for
-// 12, whose leading zeros the shift drops.
-inline void WriteShort(std::uint32_t m, std::size_t n, char *out) {
-    std::uint32_t four;
-    std::memcpy(&four, &kDigitPairs[2 * (m / 100)], 2);
-    std::memcpy(reinterpret_cast<char *>(&four) + 2, &kDigitPairs[2 * (m % 100)], 2);
-    if constexpr (std::endian::native == std::endian::little)
-        four >>= 8 * (4 - n);
-    else
-        four <<= 8 * (4 - n);
-    std::memcpy(out, &four, 4);
-}
-
-// Writes the n digits of m >= 10^4 at out in blocks of eight, the first block shortened to
-// what is left; every store stays below out + max(n, 8).
-inline void WriteLong(std::uint64_t m, std::size_t n, char *out) {
-    if (n <= 8) {
-        WriteHead(static_cast<std::uint32_t>(m), n, out);
-    } else if (n <= 16) {
-        WriteHead(static_cast<std::uint32_t>(m / 100000000), n - 8, out);
-        WriteEight(static_cast<std::uint32_t>(m % 100000000), out + n - 8);
-    } else {
-        const std::uint64_t low16 = m % 10000000000000000;
-        WriteHead(static_cast<std::uint32_t>(m / 10000000000000000), n - 16, out);
-        WriteEight(static_cast<std::uint32_t>(low16 / 100000000), out + n - 16);
-        WriteEight(static_cast<std::uint32_t>(low16 % 100000000), out + n - 8);
-    }
-}
-
 } // namespace
 
 std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
@@ -408,27 +331,6 @@ std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
     if (static_cast<unsigned char>(*p) - unsigned{'1'} < 9)
         return ReadDecimal(p, end, negative, fallback);
     return ReadOtherForms(p, end, negative, fallback);
-}
-
-std::size_t Int64Text(std::int64_t value, char *out) noexcept {
-    // The magnitude as unsigned: 2^63 for the smallest value, which no int64 holds.
-    // The "-" is always stored and the digits then start on it or after it, so that no
-    // branch is taken on the sign, a coin toss in a column of mixed values.
-    const std::uint64_t pattern = static_cast<std::uint64_t>(value);
-    const std::size_t sign = pattern >> 63;
-    const std::uint64_t m = sign != 0 ? 0 - pattern : pattern;
-    *out = '-';
-    // The usual short numbers count their digits with three comparisons.
-    if (m < 10000) {
-        const std::size_t n = 1 + (m >= 10) + (m >= 100) + (m >= 1000);
-        WriteShort(static_cast<std::uint32_t>(m), n, out + sign);
-        return sign + n;
-    }
-    // At most 19 digits (2^63 has 19), so the eight-byte stores stay inside out's
-    // kInt64TextMax bytes.
-    const std::size_t n = DecimalLength(m);
-    WriteLong(m, n, out + sign);
-    return sign + n;
 }
 
 std::string Int64Text(std::int64_t value) {
