@@ -5,6 +5,7 @@
 //
 // Names are BM_<Conversion>/<set> and BM_<Peer>/<set>, so ours and a peer share the set name.
 
+#include "bench_support.h"
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
@@ -26,10 +27,8 @@
 
 namespace {
 
-// A power of two, so the input index wraps with a mask; a few thousand inputs defeat the
-// branch predictor's memory of individual values while staying in the L1/L2 caches.
-constexpr std::size_t kInputCount = 4096;
-constexpr std::size_t kMask = kInputCount - 1;
+using namespace bench_support;
+
 constexpr std::uint64_t kSeed = 0x5155414452410001; // fixed: every run sees the same inputs
 
 const numtext::NumberFormat kFormat{}; // the window's "." and " "
@@ -286,12 +285,6 @@ bool InputsAreSound(const Inputs &in) {
     return failures == 0;
 }
 
-// Escapes the written buffer so the compiler must produce every byte of it.
-void KeepBuffer(char *buf) {
-    benchmark::DoNotOptimize(buf);
-    benchmark::ClobberMemory();
-}
-
 // ---- Writing a binary64 ----
 
 void BM_RealText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
@@ -459,14 +452,6 @@ void BM_ToCharsInt64(benchmark::State &state, const std::vector<std::int64_t> &v
         KeepBuffer(buf);
         i = (i + 1) & kMask;
     }
-}
-
-template <class Input>
-void Register(const char *name, const char *set, void (*fn)(benchmark::State &, const Input &),
-              const Input &input) {
-    const std::string full = std::string(name) + "/" + set;
-    benchmark::RegisterBenchmark(full.c_str(),
-                                 [fn, &input](benchmark::State &state) { fn(state, input); });
 }
 
 void RegisterAll(const Inputs &in) {

@@ -3,6 +3,8 @@
 
 #include "peers_bench.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <double-conversion/double-conversion.h>
 #include <fast_float/fast_float.h>
@@ -17,12 +19,7 @@
 namespace peers {
 namespace {
 
-constexpr std::size_t kMask = 4095; // the input sets hold 4096 values
-
-void KeepBuffer(char *buf) {
-    benchmark::DoNotOptimize(buf);
-    benchmark::ClobberMemory();
-}
+using namespace bench_support;
 
 // ---- Writing a binary64, 15 significant digits ----
 
@@ -131,14 +128,6 @@ void BM_FmtFormatInt(benchmark::State &state, const std::vector<std::int64_t> &v
         benchmark::ClobberMemory();
         i = (i + 1) & kMask;
     }
-}
-
-template <class Input>
-void Register(const char *name, const char *set, void (*fn)(benchmark::State &, const Input &),
-              const Input &input) {
-    const std::string full = std::string(name) + "/" + set;
-    benchmark::RegisterBenchmark(full.c_str(),
-                                 [fn, &input](benchmark::State &state) { fn(state, input); });
 }
 
 } // namespace
