@@ -5,11 +5,13 @@
 //
 // Names are BM_<Conversion>/<set> and BM_<Peer>/<set>, so ours and a peer share the set name.
 
+#include "bench_support.h"
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
 #include "numtext/readings.h"
 #include "numtext/real_read.h"
 #include "numtext/real_text.h"
+#include "peers_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +28,8 @@
 
 namespace {
 
-// A power of two, so the input index wraps with a mask; a few thousand inputs defeat the
-// branch predictor's memory of individual values while staying in the L1/L2 caches.
-constexpr std::size_t kInputCount = 4096;
-constexpr std::size_t kMask = kInputCount - 1;
+using namespace bench_support;
+
 constexpr std::uint64_t kSeed = 0x5155414452410001; // fixed: every run sees the same inputs
 
 const numtext::NumberFormat kFormat{}; // the window's "." and " "
@@ -88,10 +88,19 @@ struct IntSets {
     std::vector<std::uint64_t> hexValues;
 };
 
+// Decimal integers of one kind, as values to write and as texts to read.
+struct DecimalInts {
+    std::vector<std::int64_t> values;
+    TextSet texts;
+};
+
 struct Inputs {
     RealSet random;
     RealSet everyday;
     IntSets ints;
+    TextSet realText;    // RealText's own output for random patterns
+    DecimalInts uniform; // uniform 64-bit values: nearly all 19 digits
+    DecimalInts small;   // -1000 .. 9999, the lengths a person types most
 };
 
 // Random finite patterns, and each one's 17-significant-digit text, which names the same
@@ -197,6 +206,33 @@ IntSets MakeInts(std::mt19937_64 &rng) {
     return set;
 }
 
+// What the window writes and reads back: RealText's text of each random pattern. Generated
+// by the conversion under test on purpose, since its shape (15 digits, "E" notation) is
+// what this set measures; the input check below confirms every text reads back.
+TextSet MakeRealTexts(const std::vector<std::uint64_t> &bits) {
+    TextSet set;
+    for (std::uint64_t b : bits)
+        set.Add(numtext::RealText(b, kFormat));
+    set.Freeze();
+    return set;
+}
+
+DecimalInts MakeDecimalInts(std::mt19937_64 &rng, bool small) {
+    DecimalInts set;
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const std::int64_t value = small ? static_cast<std::int64_t>(rng() % 11000) - 1000
+                                         : static_cast<std::int64_t>(rng());
+        set.values.push_back(value);
+        // The magnitude as unsigned: -INT64_MIN has no signed form.
+        const std::uint64_t pattern = static_cast<std::uint64_t>(value);
+        std::string text = value < 0 ? "-" : "";
+        text += DecimalDigits(value < 0 ? 0 - pattern : pattern);
+        set.texts.Add(text);
+    }
+    set.texts.Freeze();
+    return set;
+}
+
 const Inputs &GetInputs() {
     static const Inputs inputs = [] {
         std::mt19937_64 rng(kSeed);
@@ -204,6 +240,9 @@ const Inputs &GetInputs() {
         in.random = MakeRandomReals(rng);
         in.everyday = MakeEverydayReals(rng);
         in.ints = MakeInts(rng);
+        in.realText = MakeRealTexts(in.random.bits);
+        in.uniform = MakeDecimalInts(rng, false);
+        in.small = MakeDecimalInts(rng, true);
         return in;
     }();
     return inputs;
@@ -218,8 +257,8 @@ bool InputsAreSound(const Inputs &in) {
             std::fprintf(stderr, "bench input check: %s: \"%.*s\"\n", what,
                          static_cast<int>(text.size()), text.data());
     };
-    for (const RealSet *set : {&in.random, &in.everyday}) {
-        for (std::string_view t : set->texts.Views()) {
+    for (const TextSet *set : {&in.random.texts, &in.everyday.texts, &in.realText}) {
+        for (std::string_view t : set->Views()) {
             if (!numtext::ReadReal(t, kFormat))
                 fail("ReadReal refuses", t);
             double d = 0;
@@ -232,6 +271,12 @@ bool InputsAreSound(const Inputs &in) {
     for (std::size_t i = 0; i < decimal.size(); ++i)
         if (numtext::ReadInt64(decimal[i]) != in.ints.decimalValues[i])
             fail("ReadInt64 misreads", decimal[i]);
+    for (const DecimalInts *set : {&in.uniform, &in.small}) {
+        const auto &texts = set->texts.Views();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (numtext::ReadInt64(texts[i]) != set->values[i])
+                fail("ReadInt64 misreads", texts[i]);
+    }
     const auto &hex = in.ints.hex.Views();
     for (std::size_t i = 0; i < hex.size(); ++i)
         if (numtext::ReadInt64(hex[i]) != static_cast<std::int64_t>(in.ints.hexValues[i]))
@@ -239,12 +284,6 @@ bool InputsAreSound(const Inputs &in) {
     if (failures > 0)
         std::fprintf(stderr, "bench input check: %d failures\n", failures);
     return failures == 0;
-}
-
-// Escapes the written buffer so the compiler must produce every byte of it.
-void KeepBuffer(char *buf) {
-    benchmark::DoNotOptimize(buf);
-    benchmark::ClobberMemory();
 }
 
 // ---- Writing a binary64 ----
@@ -416,14 +455,6 @@ void BM_ToCharsInt64(benchmark::State &state, const std::vector<std::int64_t> &v
     }
 }
 
-template <class Input>
-void Register(const char *name, const char *set, void (*fn)(benchmark::State &, const Input &),
-              const Input &input) {
-    const std::string full = std::string(name) + "/" + set;
-    benchmark::RegisterBenchmark(full.c_str(),
-                                 [fn, &input](benchmark::State &state) { fn(state, input); });
-}
-
 void RegisterAll(const Inputs &in) {
     for (auto [set, reals] :
          {std::pair{"random", &in.random}, std::pair{"everyday", &in.everyday}}) {
@@ -431,6 +462,7 @@ void RegisterAll(const Inputs &in) {
         Register("BM_RealTextString", set, BM_RealTextString, reals->bits);
         Register("BM_ToCharsG15", set, BM_ToCharsG15, reals->bits);
         Register("BM_SnprintfG15", set, BM_SnprintfG15, reals->bits);
+        peers::RegisterRealWriters(set, reals->bits);
     }
     for (auto [set, reals] :
          {std::pair{"random", &in.random}, std::pair{"everyday", &in.everyday}}) {
@@ -438,7 +470,12 @@ void RegisterAll(const Inputs &in) {
         Register("BM_ReadRealFallback", set, BM_ReadRealFallback, reals->texts.Views());
         Register("BM_FromChars", set, BM_FromChars, reals->texts.Views());
         Register("BM_Strtod", set, BM_Strtod, reals->texts.Views());
+        peers::RegisterRealReaders(set, reals->texts.Views());
     }
+    Register("BM_ReadReal", "realtext", BM_ReadReal, in.realText.Views());
+    Register("BM_FromChars", "realtext", BM_FromChars, in.realText.Views());
+    Register("BM_Strtod", "realtext", BM_Strtod, in.realText.Views());
+    peers::RegisterRealReaders("realtext", in.realText.Views());
     Register("BM_ReadInt64", "decimal", BM_ReadInt64, in.ints.decimal.Views());
     Register("BM_ReadInt64Fallback", "decimal", BM_ReadInt64Fallback, in.ints.decimal.Views());
     Register("BM_FromCharsInt64", "decimal", BM_FromCharsInt64, in.ints.decimal.Views());
@@ -450,6 +487,16 @@ void RegisterAll(const Inputs &in) {
     Register("BM_Int64Text", "mixed", BM_Int64Text, in.ints.values);
     Register("BM_Int64TextString", "mixed", BM_Int64TextString, in.ints.values);
     Register("BM_ToCharsInt64", "mixed", BM_ToCharsInt64, in.ints.values);
+    peers::RegisterIntWriters("mixed", in.ints.values);
+
+    for (auto [set, ints] : {std::pair{"uniform", &in.uniform}, std::pair{"small", &in.small}}) {
+        Register("BM_ReadInt64", set, BM_ReadInt64, ints->texts.Views());
+        Register("BM_FromCharsInt64", set, BM_FromCharsInt64, ints->texts.Views());
+        Register("BM_Strtoll", set, BM_Strtoll, ints->texts.Views());
+        Register("BM_Int64Text", set, BM_Int64Text, ints->values);
+        Register("BM_ToCharsInt64", set, BM_ToCharsInt64, ints->values);
+        peers::RegisterIntWriters(set, ints->values);
+    }
 }
 
 // ---- Further readings of a pattern ----

@@ -31,27 +31,6 @@ constexpr std::array<unsigned char, 256> kDigitValue = [] {
 
 constexpr char kHexDigit[] = "0123456789ABCDEF";
 
-// "00", "01", ..., "99": the writer makes two digits per division by 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> table{};
-    for (int i = 0; i < 100; ++i) {
-        table[2 * i] = static_cast<char>('0' + i / 10);
-        table[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return table;
-}();
-
-// 10^0 .. 10^19, the powers of ten a 64-bit number can reach.
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> table{};
-    std::uint64_t power = 1;
-    for (auto &entry : table) {
-        entry = power;
-        power *= 10; // wraps harmlessly after the last entry
-    }
-    return table;
-}();
-
 // A NUL byte ends the text, so every scan stops at it as it stops at the end.
 inline bool AtEnd(const char *p, const char *end) {
     return p == end || *p == '\0';
@@ -190,6 +169,8 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
 [[gnu::always_inline]] inline std::int64_t ReadDecimal(const char *p, const char *end,
                                                        bool negative, std::int64_t fallback) {
     const auto n = static_cast<std::size_t>(end - p);
+    if (n - 1 < 4) // up to four digits, one by one costs fewer steps than the lanes
+        return FinishDecimal(p, end, end, 0, negative, fallback);
     if (n - 1 < 16) {
         std::uint64_t high, low;
         LoadSixteenLanes(p, n, high, low);
@@ -323,29 +304,6 @@ inline bool IsBlank(char c) {
     }
 }
 
-// Number of decimal digits of m, 1 for 0. 1233 / 4096 is log10(2) closely enough that
-// t = floor(bits * log10 2) for every bit count up to 64, and m lies in [10^(t-1), 10^(t+1)).
-inline std::size_t DecimalLength(std::uint64_t m) {
-    const int bits = std::bit_width(m | 1);
-    const std::size_t t = static_cast<std::size_t>(bits * 1233) >> 12;
-    return t + ((m | 1) >= kPowersOfTen[t]);
-}
-
-// Writes m's digits so that the last one lands at end[-1].
-inline void WriteDigitsBackwards(std::uint64_t m, char *end) {
-    while (m >= 100) {
-        const auto pair = static_cast<unsigned>(m % 100);
-        m /= 100;
-        end -= 2;
-        std::memcpy(end, &kDigitPairs[2 * pair], 2);
-    }
-    if (m >= 10) {
-        std::memcpy(end - 2, &kDigitPairs[2 * m], 2);
-    } else {
-        end[-1] = static_cast<char>('0' + m);
-    }
-}
-
 } // namespace
 
 std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
@@ -373,20 +331,6 @@ std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
     if (static_cast<unsigned char>(*p) - unsigned{'1'} < 9)
         return ReadDecimal(p, end, negative, fallback);
     return ReadOtherForms(p, end, negative, fallback);
-}
-
-std::size_t Int64Text(std::int64_t value, char *out) noexcept {
-    // The magnitude as unsigned: 2^63 for the smallest value, which no int64 holds.
-    std::uint64_t m = static_cast<std::uint64_t>(value);
-    std::size_t sign = 0;
-    if (value < 0) {
-        m = 0 - m;
-        *out = '-';
-        sign = 1;
-    }
-    const std::size_t length = sign + DecimalLength(m);
-    WriteDigitsBackwards(m, out + length);
-    return length;
 }
 
 std::string Int64Text(std::int64_t value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "internal/int_write.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,8 +32,11 @@ inline std::optional<std::int64_t> ReadInt64(std::string_view text) noexcept {
 inline constexpr std::size_t kInt64TextMax = 20;
 
 // Writes the canonical decimal text of value (no "+", no padding, no groups) into out,
-// which must hold kInt64TextMax bytes; returns the number of bytes written.
-std::size_t Int64Text(std::int64_t value, char *out) noexcept;
+// which must hold kInt64TextMax bytes (bytes after the text may be overwritten); returns the
+// length of the text.
+inline std::size_t Int64Text(std::int64_t value, char *out) noexcept {
+    return internal::WriteInt64(value, out);
+}
 std::string Int64Text(std::int64_t value);
 
 // Uppercase hex of pattern, padded with "0" to at least `digits` digits (0 counts as 1,

@@ -2,6 +2,7 @@
 
 #include "binary64.h"
 #include "ext_float.h"
+#include "internal/digit_bytes.h"
 
 #include <array>
 #include <bit>
@@ -11,6 +12,9 @@
 
 namespace numtext {
 namespace {
+
+using internal::DigitBytes;
+using internal::StoreBytes;
 
 // 10^n for n = 0 .. 19; 10^19 is the largest power of ten below 2^64.
 constexpr std::array<std::uint64_t, 20> kPow10 = [] {
@@ -98,30 +102,6 @@ inline Product128 MulFull(std::uint64_t a, std::uint64_t b) noexcept {
     const std::uint64_t mid = (ll >> 32) + (hl & mask) + (lh & mask);
     return {ah * bh + (hl >> 32) + (lh >> 32) + (mid >> 32), (mid << 32) | (ll & mask)};
 #endif
-}
-
-// The digits of two numbers below 10^4, one in each 32-bit half of a word, as eight byte
-// values in reading order: the low half's four digits, then the high half's. The lanes are
-// halved twice, into 2-digit pairs in 16-bit lanes and then single digits in 8-bit lanes.
-// Each lane is divided by a multiply and shift that is exact in its range
-// (x * 5243 >> 19 = x / 100 for x < 43699, x * 103 >> 10 = x / 10 for x < 179) and whose
-// product stays inside the lane; the mask drops what the shift brings down from the lane
-// above. Quotients go into the lower lane, so that the bytes fall into memory in order.
-inline std::uint64_t DigitBytes(std::uint64_t halves) noexcept {
-    const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-    return tens | ((pairs - tens * 10) << 8);
-}
-
-// Eight bytes from a word, its lowest byte first in memory, on any machine.
-inline void StoreBytes(std::uint64_t bytes, unsigned char *out) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &bytes, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            out[i] = static_cast<unsigned char>(bytes >> (8 * i));
-    }
 }
 
 // The digits fill bytes 0 to 14 and the exponent follows the padding byte 15.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds quadra-bench as a release build and reports, for each conversion, the median CPU time
-# of ours divided by the median of its standard peer, beside the target ratio.
+# Builds quadra-bench as a release build and reports, for each conversion and input set, the
+# median CPU time of ours divided by the median of the fastest peer on that set (the standard
+# library, fast_float, {fmt} or double-conversion), beside the target ratio.
 #
 #   bash scripts/bench.sh            # 20 repetitions of 0.2 s for every benchmark
 #   bash scripts/bench.sh 40         # more repetitions on a noisy machine
@@ -29,54 +30,70 @@ cmake --build "$build" --target quadra-bench
     --benchmark_out="$out" --benchmark_out_format=json \
     "$@" >/dev/null
 
-# ours  peer  target ("-" for a ratio shown for information)
-pairs='
-BM_RealText/random           BM_ToCharsG15/random       0.5
-BM_RealText/everyday         BM_ToCharsG15/everyday     0.5
-BM_RealTextString/random     BM_ToCharsG15/random       -
-BM_RealTextString/everyday   BM_ToCharsG15/everyday     -
-BM_RealText/random           BM_SnprintfG15/random      -
-BM_RealText/everyday         BM_SnprintfG15/everyday    -
-BM_ReadReal/random           BM_FromChars/random        1.0
-BM_ReadReal/everyday         BM_FromChars/everyday      1.0
-BM_ReadRealFallback/random   BM_FromChars/random        1.0
-BM_ReadRealFallback/everyday BM_FromChars/everyday      1.0
-BM_ReadReal/random           BM_Strtod/random           -
-BM_ReadReal/everyday         BM_Strtod/everyday         -
-BM_ReadInt64/decimal         BM_FromCharsInt64/decimal  1.0
-BM_ReadInt64Fallback/decimal BM_FromCharsInt64/decimal  1.0
-BM_ReadInt64/decimal         BM_Strtoll/decimal         -
-BM_ReadInt64/hex             BM_FromCharsUint64Hex/hex  1.0
-BM_ReadInt64Fallback/hex     BM_FromCharsUint64Hex/hex  1.0
-BM_Int64Text/mixed           BM_ToCharsInt64/mixed      1.2
-BM_Int64TextString/mixed     BM_ToCharsInt64/mixed      -
-BM_ExactText/random          BM_SnprintfExact/random    0.5
-BM_HexFloatText/random       BM_SnprintfA/random        0.5
-BM_RoundTripText/random      BM_ToCharsShortest/random  3.0
-'
+# Each row: ours, the peers it is measured against (the fastest of them on the set is the
+# one reported), the input sets, and the target ratio ("-" for a ratio shown for information).
+python3 - "$out" "$reps" <<'PY'
+import json
+import sys
 
-# The JSON writer puts one key per line: a "name" line, later its "cpu_time" line.
-awk -v pairs="$pairs" -v reps="$reps" '
-    /"name":/ { name = $2; gsub(/[",]/, "", name) }
-    /"cpu_time":/ && name ~ /_median$/ {
-        v = $2; gsub(/,/, "", v); sub(/_median$/, "", name); median[name] = v + 0
-    }
-    /"cpu_time":/ && name ~ /_cv$/ {
-        v = $2; gsub(/,/, "", v); sub(/_cv$/, "", name); cv[name] = v * 100
-    }
-    END {
-        printf "Median CPU time of %d repetitions; ratio = ours / peer;\n", reps
-        printf "cv = the larger coefficient of variation of the two, a measure of the noise\n\n"
-        printf "%-30s %-27s %9s %9s %7s %6s %7s\n", "ours", "peer", "ours ns", "peer ns", "ratio", "cv %", "target"
-        n = split(pairs, line, "\n"); met = 0; total = 0
-        for (i = 1; i <= n; ++i) {
-            if (split(line[i], f, " ") != 3) continue
-            if (!(f[1] in median) || !(f[2] in median)) { printf "%-30s %-27s missing\n", f[1], f[2]; continue }
-            r = median[f[1]] / median[f[2]]
-            verdict = ""
-            if (f[3] != "-") { total++; if (r <= f[3] + 0) { met++; verdict = "met" } else verdict = "MISSED" }
-            noise = cv[f[1]] > cv[f[2]] ? cv[f[1]] : cv[f[2]]
-            printf "%-30s %-27s %9.2f %9.2f %7.3f %6.0f %7s %s\n", f[1], f[2], median[f[1]], median[f[2]], r, noise, f[3], verdict
-        }
-        printf "\n%d of %d targets met\n", met, total
-    }' "$out"
+path, reps = sys.argv[1], sys.argv[2]
+median, cv = {}, {}
+for b in json.load(open(path))["benchmarks"]:
+    if b.get("run_type") != "aggregate":
+        continue
+    if b["aggregate_name"] == "median":
+        median[b["run_name"]] = b["cpu_time"]
+    elif b["aggregate_name"] == "cv":
+        cv[b["run_name"]] = b["cpu_time"] * 100
+
+writers15 = ["ToCharsG15", "SnprintfG15", "FmtG15", "FmtCompiledG15", "DoubleConversionPrecision15"]
+readers = ["FromChars", "Strtod", "FastFloat", "DoubleConversionRead"]
+int_readers = ["FromCharsInt64", "Strtoll"]
+int_writers = ["ToCharsInt64", "FmtInt64", "FmtCompiledInt64", "FmtFormatInt"]
+real_sets = ["random", "everyday"]
+text_sets = ["random", "everyday", "realtext"]
+int_sets = ["mixed", "uniform", "small"]
+rows = [
+    ("RealText", writers15, real_sets, 0.30),
+    ("RealTextString", writers15, real_sets, None),
+    ("ReadReal", readers, text_sets, 0.90),
+    ("ReadRealFallback", readers, ["random", "everyday"], None),
+    ("ReadInt64", int_readers, ["decimal", "uniform", "small"], 0.90),
+    ("ReadInt64Fallback", int_readers, ["decimal"], None),
+    ("ReadInt64", ["FromCharsUint64Hex"], ["hex"], 1.0),
+    ("Int64Text", ["FmtCompiledInt64"], int_sets, 1.00),
+    ("Int64Text", int_writers, int_sets, None),
+    ("Int64TextString", int_writers, ["mixed"], None),
+    ("ExactText", ["SnprintfExact"], ["random"], 0.5),
+    ("HexFloatText", ["SnprintfA"], ["random"], 0.5),
+    ("RoundTripText", ["ToCharsShortest"], ["random"], 3.0),
+]
+# Sets named for what they hold: "random" texts are the 17-digit round-trip texts of
+# random patterns, "decimal" integers are of every length in equal shares.
+label = {("ReadReal", "random"): "17-digit", ("ReadRealFallback", "random"): "17-digit",
+         ("ReadInt64", "decimal"): "mixed", ("ReadInt64Fallback", "decimal"): "mixed"}
+
+print(f"Median CPU time of {reps} repetitions; ratio = ours / the fastest peer on the set;")
+print("cv % = coefficient of variation of ours / of the peer, a measure of the noise\n")
+print(f"{'ours':<28} {'fastest peer':<34} {'ours ns':>8} {'peer ns':>8} {'ratio':>6} {'cv %':>7} {'target':>6}")
+met = total = 0
+for ours, peers, sets, target in rows:
+    for s in sets:
+        name = f"BM_{ours}/{s}"
+        found = [(median[f"BM_{p}/{s}"], p) for p in peers if f"BM_{p}/{s}" in median]
+        if name not in median or not found:
+            print(f"{name:<28} missing")
+            continue
+        peer_ns, peer = min(found)
+        r = median[name] / peer_ns
+        verdict = ""
+        if target is not None:
+            total += 1
+            met += r <= target
+            verdict = "met" if r <= target else "MISSED"
+        shown = f"BM_{ours}/{label.get((ours, s), s)}"
+        noise = f"{cv.get(name, 0):.0f}/{cv.get(f'BM_{peer}/{s}', 0):.0f}"
+        t = f"{target:.2f}" if target is not None else "-"
+        print(f"{shown:<28} {peer:<34} {median[name]:8.2f} {peer_ns:8.2f} {r:6.3f} {noise:>7} {t:>6} {verdict}")
+print(f"\n{met} of {total} targets met")
+PY

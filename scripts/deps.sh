@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev
+    libfast-float-dev libfmt-dev libdouble-conversion-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation
     clang clang-format

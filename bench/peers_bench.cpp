@@ -1,0 +1,152 @@
+// fast_float, {fmt} and double-conversion, each called the way a user after the fastest
+// conversion would call it: into a caller's buffer, with no allocation.
+
+#include "peers_bench.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+#include <double-conversion/double-conversion.h>
+#include <fast_float/fast_float.h>
+#include <fmt/compile.h>
+#include <fmt/format.h>
+
+#include <bit>
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+namespace peers {
+namespace {
+
+using namespace bench_support;
+
+// ---- Writing a binary64, 15 significant digits ----
+
+void BM_FmtG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[40];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char *end = fmt::format_to(buf, "{:.15G}", std::bit_cast<double>(bits[i]));
+        benchmark::DoNotOptimize(end);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_FmtCompiledG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
+    char buf[40];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char *end = fmt::format_to(buf, FMT_COMPILE("{:.15G}"), std::bit_cast<double>(bits[i]));
+        benchmark::DoNotOptimize(end);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+// Exponent notation outside the decimal exponents -6 to 14, like a general format.
+const double_conversion::DoubleToStringConverter &Writer() {
+    static const double_conversion::DoubleToStringConverter converter(
+        double_conversion::DoubleToStringConverter::NO_FLAGS, "Inf", "Nan", 'E', -6, 15, 6, 0);
+    return converter;
+}
+
+void BM_DoubleConversionPrecision15(benchmark::State &state,
+                                    const std::vector<std::uint64_t> &bits) {
+    const auto &writer = Writer();
+    char buf[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double_conversion::StringBuilder builder(buf, sizeof buf);
+        writer.ToPrecision(std::bit_cast<double>(bits[i]), 15, &builder);
+        benchmark::DoNotOptimize(builder.position());
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+// ---- Reading a binary64 ----
+
+void BM_FastFloat(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string_view t = texts[i];
+        double d = 0;
+        auto r = fast_float::from_chars(t.data(), t.data() + t.size(), d);
+        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_DoubleConversionRead(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    static const double_conversion::StringToDoubleConverter reader(
+        double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0, 0.0, "Inf", "Nan");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string_view t = texts[i];
+        int processed = 0;
+        benchmark::DoNotOptimize(
+            reader.StringToDouble(t.data(), static_cast<int>(t.size()), &processed));
+        benchmark::DoNotOptimize(processed);
+        i = (i + 1) & kMask;
+    }
+}
+
+// ---- Writing an integer ----
+
+void BM_FmtInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
+    char buf[24];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char *end = fmt::format_to(buf, "{}", values[i]);
+        benchmark::DoNotOptimize(end);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+void BM_FmtCompiledInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
+    char buf[24];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char *end = fmt::format_to(buf, FMT_COMPILE("{}"), values[i]);
+        benchmark::DoNotOptimize(end);
+        KeepBuffer(buf);
+        i = (i + 1) & kMask;
+    }
+}
+
+// format_int writes into its own buffer; the text is read from there.
+void BM_FmtFormatInt(benchmark::State &state, const std::vector<std::int64_t> &values) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        fmt::format_int text(values[i]);
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(text.size());
+        benchmark::ClobberMemory();
+        i = (i + 1) & kMask;
+    }
+}
+
+} // namespace
+
+void RegisterRealWriters(const char *set, const std::vector<std::uint64_t> &bits) {
+    Register("BM_FmtG15", set, BM_FmtG15, bits);
+    Register("BM_FmtCompiledG15", set, BM_FmtCompiledG15, bits);
+    Register("BM_DoubleConversionPrecision15", set, BM_DoubleConversionPrecision15, bits);
+}
+
+void RegisterRealReaders(const char *set, const std::vector<std::string_view> &texts) {
+    Register("BM_FastFloat", set, BM_FastFloat, texts);
+    Register("BM_DoubleConversionRead", set, BM_DoubleConversionRead, texts);
+}
+
+void RegisterIntWriters(const char *set, const std::vector<std::int64_t> &values) {
+    Register("BM_FmtInt64", set, BM_FmtInt64, values);
+    Register("BM_FmtCompiledInt64", set, BM_FmtCompiledInt64, values);
+    Register("BM_FmtFormatInt", set, BM_FmtFormatInt, values);
+}
+
+} // namespace peers
