@@ -1,8 +1,9 @@
 #include "line_reader.h"
 
+#include "platform.h"
+
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace cli {
 
@@ -16,7 +17,7 @@ LineReader::LineReader(int fd, std::size_t block)
 
 bool LineReader::Fill() {
     for (;;) {
-        const ssize_t got = ::read(fd_, block_.get(), capacity_);
+        const long long got = ReadSome(fd_, block_.get(), capacity_);
         if (got >= 0) {
             begin_ = 0;
             end_ = static_cast<std::size_t>(got);
