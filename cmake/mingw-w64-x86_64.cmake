@@ -20,3 +20,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # without its messages (the Windows program's own output is unchanged).
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix wine)
+
+# Wine makes its prefix on first use, which takes a while: made once here rather than by two
+# test programs at once during the build's test discovery.
+if(NOT CMAKE_IN_TRY_COMPILE AND NOT EXISTS "${CMAKE_BINARY_DIR}/wine-prefix")
+    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
+        RESULT_VARIABLE quadra_wineboot OUTPUT_QUIET ERROR_QUIET)
+endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the fuzzers need, when missing.
+# Usage: deps.sh [SET ...]; the sets below add the Windows cross build or the package checks.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,19 @@ packages=(
     fonts-liberation
     clang clang-format libclang-rt-14-dev
     appstream desktop-file-utils
+    dpkg-dev man-db groff-base
 )
+
+# Sets that only some runs need, named as arguments: `bash scripts/deps.sh windows-cross`.
+declare -A extra_sets=(
+    [windows-cross]="g++-mingw-w64-x86-64-posix googletest wine wine64"
+    [package]="lintian"
+)
+for set in "$@"; do
+    [[ -n ${extra_sets[$set]:-} ]] || { echo "deps.sh: no package set $set" >&2; exit 2; }
+    read -ra more <<<"${extra_sets[$set]}"
+    packages+=("${more[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
