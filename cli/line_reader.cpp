@@ -1,8 +1,9 @@
 #include "line_reader.h"
 
+#include "platform.h"
+
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace cli {
 
@@ -18,7 +19,7 @@ bool LineReader::Fill() {
     if (before_read_)
         before_read_();
     for (;;) {
-        const ssize_t got = ::read(fd_, block_.get(), capacity_);
+        const long long got = ReadSome(fd_, block_.get(), capacity_);
         if (got >= 0) {
             begin_ = 0;
             end_ = static_cast<std::size_t>(got);

@@ -3,6 +3,7 @@
 #include "escape.h"
 #include "line_reader.h"
 #include "output.h"
+#include "platform.h"
 #include "render.h"
 
 #include "numtext/binary64.h"
@@ -19,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -188,7 +188,7 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
 class Session {
   public:
     explicit Session(const Options &options)
-        : options_(options), out_(stdout), interactive_(::isatty(STDOUT_FILENO) == 1) {}
+        : options_(options), out_(stdout), interactive_(cli::IsTerminal(cli::kStdoutFd)) {}
 
     // line is the input's line number on standard input, 0 for an argument. False once the
     // output cannot be written.
@@ -281,6 +281,7 @@ int OutputFailed(int error) {
 } // namespace
 
 int main(int argc, char **argv) {
+    cli::UseBinaryStandardStreams();
     Options options;
     if (const auto status = ParseArguments(argc, argv, options))
         return *status;
@@ -291,7 +292,7 @@ int main(int argc, char **argv) {
             if (!session.Process(text, 0))
                 return OutputFailed(session.OutputError());
     } else {
-        cli::LineReader reader(STDIN_FILENO);
+        cli::LineReader reader(cli::kStdinFd);
         // A peer that writes a line and waits for its answer gets it before the program waits
         // for more input; output that follows input already read stays in large blocks.
         reader.BeforeRead([&session] { session.Flush(); });

@@ -46,13 +46,23 @@ constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kTops = 0x80 * kOnes;
 constexpr std::uint64_t kZeros = 0x30 * kOnes; // eight "0"
 
+// The bytes of v in the opposite order, for big-endian machines (no compiler intrinsic, so
+// that every compiler takes it).
+constexpr std::uint64_t SwapBytes(std::uint64_t v) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, v >>= 8)
+        swapped = (swapped << 8) | (v & 0xFF);
+    return swapped;
+}
+static_assert(SwapBytes(0x0102030405060708) == 0x0807060504030201);
+
 // Bytes p[0..size), size up to 8, as one word: the first in the lowest lane, zeros above
 // the last.
 inline std::uint64_t LoadLanes(const char *p, std::size_t size) {
     std::uint64_t v = 0;
     std::memcpy(&v, p, size);
     if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
+        v = SwapBytes(v);
     return v;
 }
 
