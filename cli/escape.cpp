@@ -37,6 +37,12 @@ char ShortEscape(unsigned char byte) {
     }
 }
 
+// U+0080 .. U+009F, the C1 controls, which some terminals obey: C2 followed by 80 .. 9F.
+bool IsC1Control(std::string_view text) {
+    return text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xC2 &&
+           static_cast<unsigned char>(text[1]) < 0xA0;
+}
+
 } // namespace
 
 std::size_t Utf8SequenceLength(std::string_view text) noexcept {
@@ -92,7 +98,9 @@ void PutJsonString(Output &out, std::string_view text) {
                 ++i;
                 continue;
             }
-            if (byte >= 0x80) {
+            // A C1 control goes out as its two bytes, \u00c2 and \u0080 .. \u009f, so that
+            // no character is written in the form kept for bytes.
+            if (byte >= 0x80 && !IsC1Control(text.substr(i))) {
                 if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
                     std::memcpy(at, text.data() + i, length);
                     at += length;
@@ -139,8 +147,7 @@ std::string QuoteForTerminal(std::string_view text, std::size_t limit) {
         if (length == 0) {
             put_byte(byte);
             ++i;
-        } else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            // U+0080 .. U+009F: C1 controls, which some terminals obey.
+        } else if (IsC1Control(text.substr(i))) {
             put_byte(byte);
             put_byte(static_cast<unsigned char>(text[i + 1]));
             i += 2;

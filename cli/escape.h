@@ -14,8 +14,9 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept;
 
 // Writes text as a JSON string, quotes included, valid JSON for any bytes. Quotes,
 // backslashes, control characters and DEL are escaped; well-formed UTF-8 is copied as it
-// is; every other byte B of 128 and above is written \u00XX with XX = B. Since no character
-// of the text is ever written as \u0080 .. \u00ff, the JSON text gives back the exact bytes.
+// is, but for the C1 controls U+0080 .. U+009F, which some terminals obey; each byte B of
+// 128 and above that is not copied is written \u00XX with XX = B. Since no character of the
+// text is ever written as \u0080 .. \u00ff, the JSON text gives back the exact bytes.
 void PutJsonString(Output &out, std::string_view text);
 
 // The text in double quotes for a message on a terminal: control characters, DEL, C1

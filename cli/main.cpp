@@ -40,8 +40,10 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       and a text holding a space is refused, as is a not-a-number
   --add INTEGER       the addend of the flags (default 0)
   --format text|json  a block per input for reading (the default), or one JSON
-                      object per line, where a byte outside well-formed UTF-8 is
-                      written \u0080 to \u00ff, as no character ever is
+                      object per line, where a byte outside well-formed UTF-8
+                      or of a C1 control character (U+0080 to U+009F, which
+                      terminals may obey) is written \u0080 to \u00ff, as no
+                      character ever is
   --extended          add the pattern as unsigned and octal integers, and the double
                       as a hex float, its shortest text, the shortest text the
                       double entry reads back to it (none for most not-a-numbers),

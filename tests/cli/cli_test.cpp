@@ -710,6 +710,11 @@ TEST(Json, AwkwardInputsStayValidAndGiveTheirBytesBack) {
         EXPECT_EQ(Inputs(objects), texts);
         for (const auto &object : objects)
             EXPECT_EQ(Keys(object), kRefusedKeys);
+        // No C1 control reaches the terminal raw: C2 followed by 80 .. 9F.
+        for (std::size_t at = run.out.find('\xc2'); at != std::string::npos;
+             at = run.out.find('\xc2', at + 1))
+            EXPECT_FALSE(at + 1 < run.out.size() && (run.out[at + 1] & 0xE0) == 0x80)
+                << "raw C1 control at " << at;
     }
     // A NUL ends an integer text, as in the window.
     const auto objects = JsonLines(RunCli({"--format", "json"}, {.input = "12\0ab\n"s}).out);

@@ -99,8 +99,11 @@ TEST(PutJsonString, Table) {
         {"\t\n\r", R"("\t\n\r")"},
         {"\0\x01\x1b\x1f\x7f"s, R"("\u0000\u0001\u001b\u001f\u007f")"},
         {"caf\xc3\xa9 \xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xf0\x9f\x98\x80\""},
-        // JSON may carry a C1 control as it is, and \u009f would stand for the byte 9F.
-        {"\xc2\x9f", "\"\xc2\x9f\""},
+        // A C1 control, which terminals may obey, goes out as its two bytes; \u009f alone
+        // would stand for the byte 9F.
+        {"\xc2\x80", R"("\u00c2\u0080")"},
+        {"\xc2\x9f", R"("\u00c2\u009f")"},
+        {"\xc2\xa0", "\"\xc2\xa0\""},
         // Every byte outside well-formed UTF-8 becomes \u00XX, XX the byte.
         {"\xe0\x80\x80", R"("\u00e0\u0080\u0080")"},
         {"\xe0\x9f\xbf", R"("\u00e0\u009f\u00bf")"},
