@@ -137,8 +137,8 @@ std::string DoubleTip(std::uint64_t pattern, const numtext::NumberFormat &format
     if (const std::optional<std::string> roundTrip = numtext::RoundTripText(pattern))
         tip += *roundTrip;
     else if (Binary64::IsNan(pattern))
-        tip += "aucun (ce champ ne donne que le Not a Number $" + Hex16(Binary64::kDefaultNan) +
-               ")";
+        tip +=
+            "aucun (ce champ ne donne que le Not a Number $" + Hex16(Binary64::kDefaultNan) + ")";
     else
         tip += "aucun (aucun texte de 17 chiffres au plus ne redonne ces bits ici)";
 
@@ -173,8 +173,8 @@ std::string ExponentTip(std::uint64_t pattern) {
     else if (field == 0)
         tip += "-1022 (champ nul : zéro ou dénormalisé)";
     else
-        tip += std::to_string(field) + " - 1023 = " +
-               std::to_string(static_cast<int>(field) - Binary64::kBias);
+        tip += std::to_string(field) +
+               " - 1023 = " + std::to_string(static_cast<int>(field) - Binary64::kBias);
 
     tip += "\nClasse : ";
     const std::string sign = Binary64::Sign(pattern) ? "-" : "+";
