@@ -37,39 +37,39 @@ const std::vector<std::uint64_t> &Patterns() {
     return patterns;
 }
 
-void BM_SumTexts(benchmark::State &state) {
+// Runs `texts` on each pattern in turn, with the pattern after it as the addend.
+template <class Texts> void OverPatterns(benchmark::State &state, Texts texts) {
     const auto &patterns = Patterns();
     std::size_t i = 0;
     for (auto _ : state) {
-        const auto a = std::bit_cast<std::int64_t>(patterns[i]);
-        const auto b = std::bit_cast<std::int64_t>(patterns[(i + 1) & kMask]);
-        benchmark::DoNotOptimize(numtext::Int64Text(b));
-        benchmark::DoNotOptimize(views::FlagsLine(views::SumFlags(a, b)));
+        texts(patterns[i], patterns[(i + 1) & kMask]);
         i = (i + 1) & kMask;
     }
+}
+
+void BM_SumTexts(benchmark::State &state) {
+    OverPatterns(state, [](std::uint64_t value, std::uint64_t addend) {
+        const auto b = std::bit_cast<std::int64_t>(addend);
+        benchmark::DoNotOptimize(numtext::Int64Text(b));
+        benchmark::DoNotOptimize(
+            views::FlagsLine(views::SumFlags(std::bit_cast<std::int64_t>(value), b)));
+    });
 }
 BENCHMARK(BM_SumTexts);
 
 void BM_SumTextsAndTip(benchmark::State &state) {
-    const auto &patterns = Patterns();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto a = std::bit_cast<std::int64_t>(patterns[i]);
-        const auto b = std::bit_cast<std::int64_t>(patterns[(i + 1) & kMask]);
+    OverPatterns(state, [](std::uint64_t value, std::uint64_t addend) {
+        const auto b = std::bit_cast<std::int64_t>(addend);
         benchmark::DoNotOptimize(numtext::Int64Text(b));
-        const std::uint32_t flags = views::SumFlags(a, b);
+        const std::uint32_t flags = views::SumFlags(std::bit_cast<std::int64_t>(value), b);
         benchmark::DoNotOptimize(views::FlagsLine(flags));
         benchmark::DoNotOptimize(views::FlagsTip(views::UnpackFlags(flags)));
-        i = (i + 1) & kMask;
-    }
+    });
 }
 BENCHMARK(BM_SumTextsAndTip);
 
 void BM_ValueTexts(benchmark::State &state) {
-    const auto &patterns = Patterns();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const std::uint64_t pattern = patterns[i];
+    OverPatterns(state, [](std::uint64_t pattern, std::uint64_t) {
         benchmark::DoNotOptimize(numtext::Int64Text(std::bit_cast<std::int64_t>(pattern)));
         benchmark::DoNotOptimize(numtext::RealText(pattern, kFormat));
         benchmark::DoNotOptimize(views::HexLine(pattern));
@@ -77,23 +77,18 @@ void BM_ValueTexts(benchmark::State &state) {
         benchmark::DoNotOptimize(views::SignBox(pattern));
         benchmark::DoNotOptimize(views::ExponentBox(pattern));
         benchmark::DoNotOptimize(views::FractionBox(pattern));
-        i = (i + 1) & kMask;
-    }
+    });
 }
 BENCHMARK(BM_ValueTexts);
 
 void BM_ValueTips(benchmark::State &state) {
-    const auto &patterns = Patterns();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const std::uint64_t pattern = patterns[i];
+    OverPatterns(state, [](std::uint64_t pattern, std::uint64_t) {
         benchmark::DoNotOptimize(views::IntegerTip(pattern));
         benchmark::DoNotOptimize(views::DoubleTip(pattern, kFormat));
         benchmark::DoNotOptimize(views::HexTip(pattern));
         benchmark::DoNotOptimize(views::ExponentTip(pattern));
         benchmark::DoNotOptimize(views::FractionTip(pattern));
-        i = (i + 1) & kMask;
-    }
+    });
 }
 BENCHMARK(BM_ValueTips);
 
