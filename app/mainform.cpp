@@ -166,7 +166,7 @@ TMainForm::~TMainForm() {
 // Key-down handlers see the key before the entry does and pass it on, except the step keys,
 // which they use up; focus leaves are caught here too, because editingFinished skips a leave
 // when the text is unchanged. The binary line and the sign box are watched for the clicks
-// that flip bits.
+// that flip bits. The entries' context menus are built here too, to add the Copy submenu.
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->txtBin || watched == ui->txtSign) {
         auto &box = static_cast<QLabel &>(*watched);
@@ -190,9 +190,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::ContextMenu) {
-        edContextMenu(static_cast<QLineEdit &>(*watched),
-                      static_cast<const QContextMenuEvent &>(*event));
-        return true;
+        if (auto *entry = qobject_cast<QLineEdit *>(watched)) {
+            edContextMenu(*entry, static_cast<const QContextMenuEvent &>(*event));
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
