@@ -7,10 +7,12 @@
 #include "numtext/real_text.h"
 #include "placement.h"
 #include "ui_mainform.h"
+#include "views/tips.h"
 #include "views/views.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -115,6 +117,11 @@ QString Text(const std::string &text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The tooltips and the Copy menu's labels are French, in UTF-8.
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()) {
@@ -159,7 +166,7 @@ TMainForm::~TMainForm() {
 // Key-down handlers see the key before the entry does and pass it on, except the step keys,
 // which they use up; focus leaves are caught here too, because editingFinished skips a leave
 // when the text is unchanged. The binary line and the sign box are watched for the clicks
-// that flip bits.
+// that flip bits. The entries' context menus are built here too, to add the Copy submenu.
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->txtBin || watched == ui->txtSign) {
         auto &box = static_cast<QLabel &>(*watched);
@@ -181,6 +188,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
         }
         // The box goes on selecting text as before.
         return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        if (auto *entry = qobject_cast<QLineEdit *>(watched)) {
+            edContextMenu(*entry, static_cast<const QContextMenuEvent &>(*event));
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
@@ -342,6 +355,15 @@ void TMainForm::txtContextMenu(QLabel &box, QPoint pos) {
     menu->popup(box.mapToGlobal(pos));
 }
 
+// The entry's own edit menu, and the Copy submenu under it.
+void TMainForm::edContextMenu(QLineEdit &entry, const QContextMenuEvent &event) {
+    QMenu *menu = entry.createStandardContextMenu();
+    menu->addSeparator();
+    menu->addMenu(CopyMenu(*menu));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event.globalPos());
+}
+
 // A refused text changes nothing and stays in the field.
 void TMainForm::ApplyInt() {
     if (const std::optional<std::int64_t> read = ReadIntEntry(*ui->edInt))
@@ -451,6 +473,25 @@ QMenu *TMainForm::BoxMenu(QLabel &box) {
         menu->addAction(QStringLiteral("Inverser l'ordre des octets"), this,
                         &TMainForm::txtHexaSwapBytes);
     }
+    menu->addSeparator();
+    menu->addMenu(CopyMenu(*menu));
+    return menu;
+}
+
+// "Copier": every reading of the stored pattern, built when the menu opens, so that it is
+// the value the views show and not text half typed into an entry.
+QMenu *TMainForm::CopyMenu(QWidget &parent) {
+    auto *menu = new QMenu(QStringLiteral("Copier"), &parent);
+    for (const views::CopyItem &item :
+         views::CopyItems(std::bit_cast<std::uint64_t>(Value), NumberFormat)) {
+        QAction *action = menu->addAction(Utf8(item.label));
+        if (!item.text) {
+            action->setEnabled(false);
+            continue;
+        }
+        connect(action, &QAction::triggered, menu,
+                [text = Text(*item.text)] { QGuiApplication::clipboard()->setText(text); });
+    }
     return menu;
 }
 
@@ -474,9 +515,16 @@ void TMainForm::ShowValue() {
     ui->txtSign->setText(Text(views::SignBox(pattern)));
     ui->txtExp->setText(Text(views::ExponentBox(pattern)));
     ui->txtMant->setText(Text(views::FractionBox(pattern)));
+    ui->edInt->setToolTip(Utf8(views::IntegerTip(pattern)));
+    ui->edDouble->setToolTip(Utf8(views::DoubleTip(pattern, NumberFormat)));
+    ui->txtHexa->setToolTip(Utf8(views::HexTip(pattern)));
+    ui->txtExp->setToolTip(Utf8(views::ExponentTip(pattern)));
+    ui->txtMant->setToolTip(Utf8(views::FractionTip(pattern)));
 }
 
 void TMainForm::ShowSum(std::int64_t addend) {
     ui->txtIntAdd->setText(Text(numtext::Int64Text(addend)));
-    ui->txtFlags->setText(Text(views::FlagsLine(views::SumFlags(Value, addend))));
+    const std::uint32_t flags = views::SumFlags(Value, addend);
+    ui->txtFlags->setText(Text(views::FlagsLine(flags)));
+    ui->txtFlags->setToolTip(Utf8(views::FlagsTip(views::UnpackFlags(flags))));
 }

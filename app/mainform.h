@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+class QContextMenuEvent;
 class QKeyEvent;
+class QLineEdit;
 class QLabel;
 class QMenu;
 class QHelpEvent;
@@ -47,6 +49,7 @@ class TMainForm : public QWidget {
     bool txtBinToolTip(const QHelpEvent &event);
     void txtHexaSwapBytes();
     void txtContextMenu(QLabel &box, QPoint pos);
+    void edContextMenu(QLineEdit &entry, const QContextMenuEvent &event);
 
     void ApplyInt();
     void ApplyDouble();
@@ -59,6 +62,7 @@ class TMainForm : public QWidget {
     void FlipBit(int bit);
     int BitAt(const QLabel &box, QPoint pos) const;
     QMenu *BoxMenu(QLabel &box);
+    QMenu *CopyMenu(QWidget &parent);
     void ShowValue();
     void ShowSum(std::int64_t addend);
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "numtext/number_format.h"
+#include "views.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The window's tooltips and the texts of its Copy menu, as plain UTF-8 French texts.
+namespace views {
+
+// The exact value as a tooltip shows it: positional and wrapped into lines of kTipLineWidth
+// characters while it has at most kTipExactLength characters; longer, in scientific form
+// ("4.9406…e-324") with its digits cut at kTipExactDigits and an ellipsis.
+inline constexpr std::size_t kTipLineWidth = 64;
+inline constexpr std::size_t kTipExactLength = 320;
+inline constexpr std::size_t kTipExactDigits = 300;
+std::string WrappedExact(std::string_view exact, std::size_t digits = kTipExactDigits);
+
+// Integer entry: "Entier non signé : …" and "Octal : …".
+std::string IntegerTip(std::uint64_t pattern);
+
+// Double entry: exact value, shortest and round-trip texts (with a word when the shortest
+// text would be read back to other bits by this entry), hex float, and both neighbours with
+// their gaps to the value.
+std::string DoubleTip(std::uint64_t pattern, const numtext::NumberFormat &format);
+
+// Hex line: the eight bytes in memory order, lowest address first (little-endian).
+std::string HexTip(std::uint64_t pattern);
+
+// Exponent box: the biased field, the unbiased exponent and the class of the value.
+std::string ExponentTip(std::uint64_t pattern);
+
+// Fraction box: the fraction field in 13 hex digits and the implicit leading bit.
+std::string FractionTip(std::uint64_t pattern);
+
+// Flags line: what each flag means, its value, and which conditional jumps the result takes.
+std::string FlagsTip(const Flags &flags);
+
+// The items of the Copy menu, in menu order; `text` is empty where the reading does not exist
+// (a round-trip text for most not-a-numbers).
+struct CopyItem {
+    std::string_view label;
+    std::optional<std::string> text;
+};
+inline constexpr std::size_t kCopyItems = 11;
+std::array<CopyItem, kCopyItems> CopyItems(std::uint64_t pattern,
+                                           const numtext::NumberFormat &format);
+
+} // namespace views
