@@ -3,7 +3,7 @@
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
 
-#include <bit>
+#include <array>
 #include <cstring>
 
 namespace views {
@@ -32,26 +32,14 @@ std::string ValueText(std::uint64_t pattern, std::size_t (*writer)(std::uint64_t
     return std::string(text, writer(pattern, text));
 }
 
-// The eight bytes of word into out[0..7], lowest first.
-void StoreLittleEndian(std::uint64_t word, char *out) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &word, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            out[i] = static_cast<char>(word >> (8 * i));
-    }
-}
-
-// The digits of one byte, most significant first, as the eight bytes of a word, lowest
-// first: the byte copied into every lane, lane j keeps bit 7 - j, and adding 0x7F carries
-// into a lane's top bit exactly when that bit was set.
-std::uint64_t ByteDigits(std::uint64_t byte) noexcept {
-    constexpr std::uint64_t kLanes = 0x0101010101010101;
-    constexpr std::uint64_t kBitOfLane = 0x0102040810204080; // lane 0 bit 7 .. lane 7 bit 0
-    const std::uint64_t kept = (byte * kLanes) & kBitOfLane;
-    const std::uint64_t ones = ((kept + 0x7F * kLanes) & (0x80 * kLanes)) >> 7;
-    return ones + '0' * kLanes;
-}
+// The eight binary digits of each byte value, most significant first.
+constexpr auto kByteDigits = [] {
+    std::array<std::array<char, 8>, 256> digits{};
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        for (std::size_t i = 0; i < 8; ++i)
+            digits[byte][i] = static_cast<char>('0' + ((byte >> (7 - i)) & 1));
+    return digits;
+}();
 
 } // namespace
 
@@ -77,14 +65,11 @@ std::string BinaryLine(std::uint64_t pattern) {
 
 void BinaryLine(std::uint64_t pattern, char *out) noexcept {
     // Byte k's ten columns: its first four digits, a space, the last four, a space.
+    std::memset(out, ' ', kBinaryLineLength);
     for (std::size_t k = 0; k < 8; ++k) {
-        char digits[8];
-        StoreLittleEndian(ByteDigits((pattern >> (56 - 8 * k)) & 0xFF), digits);
-        char *const columns = out + kByteColumns * k;
-        std::memcpy(columns, digits, 4);
-        columns[4] = ' ';
-        std::memcpy(columns + 5, digits + 4, 4);
-        columns[9] = ' ';
+        const auto &digits = kByteDigits[(pattern >> (56 - 8 * k)) & 0xFF];
+        std::memcpy(out + kByteColumns * k, digits.data(), 4);
+        std::memcpy(out + kByteColumns * k + 5, digits.data() + 4, 4);
     }
 }
 
