@@ -1,6 +1,7 @@
 #include "escape.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace cli {
@@ -17,6 +18,39 @@ bool InRange(unsigned char byte, unsigned low, unsigned high) {
 // the backslash.
 bool IsPlain(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+}
+
+// True when all eight bytes of word are plain. Each test is exact about whether any byte
+// fails it (its carries and borrows only cross out of a byte that already fails a test):
+// a byte of 0x7F and above sets its top bit itself or by adding 1, a byte below 0x20
+// borrows into it, and a quote or backslash becomes a zero byte that borrows.
+bool AllPlain(std::uint64_t word) {
+    constexpr std::uint64_t kLanes = 0x0101010101010101;
+    const auto has_zero = [](std::uint64_t x) { return (x - kLanes) & ~x; };
+    const std::uint64_t from_del = word | (word + kLanes);
+    const std::uint64_t below_space = (word - 0x20 * kLanes) & ~word;
+    const std::uint64_t quote = has_zero(word ^ ('"' * kLanes));
+    const std::uint64_t backslash = has_zero(word ^ ('\\' * kLanes));
+    return ((from_del | below_space | quote | backslash) & (0x80 * kLanes)) == 0;
+}
+
+// The `count` (1 to 8) bytes at p as a word in memory order, spaces after them.
+std::uint64_t LoadPadded(const char *p, std::size_t count) {
+    char bytes[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (count == 8) {
+        std::memcpy(bytes, p, 8);
+    } else if (count >= 4) { // two overlapping copies cover 4 to 7 bytes
+        std::memcpy(bytes, p, 4);
+        std::memcpy(bytes + count - 4, p + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(bytes, p, 2);
+        std::memcpy(bytes + count - 2, p + count - 2, 2);
+    } else {
+        bytes[0] = p[0];
+    }
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
 }
 
 // The short escapes both notations share; 0 when the byte has none.
@@ -81,17 +115,28 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept {
 
 void PutJsonString(Output &out, std::string_view text) {
     // Written straight into the output block, a piece of the text at a time, with room for
-    // the worst case: six bytes (\u00XX) for every byte read. A UTF-8 sequence that begins
-    // in the piece may take three bytes past its end.
+    // the worst case: six bytes (\u00XX) for every byte read, and the quotes. A UTF-8 sequence
+    // that begins in the piece may take three bytes past its end.
     constexpr std::size_t kPiece = 4096;
     constexpr std::size_t kWorst = 6;
-    out.Put('"');
     std::size_t i = 0;
-    while (i < text.size()) {
+    do {
         const std::size_t piece_end = std::min(text.size(), i + kPiece);
-        char *const start = out.Reserve((piece_end - i + 3) * kWorst);
+        char *const start = out.Reserve((piece_end - i + 3) * kWorst + 2);
         char *at = start;
+        if (i == 0)
+            *at++ = '"';
         while (i < piece_end) {
+            // Most texts are plain ASCII: eight bytes at a time while they are, the last few
+            // with spaces after them, which are written past the text but not committed.
+            const std::size_t step = std::min<std::size_t>(piece_end - i, 8);
+            const std::uint64_t word = LoadPadded(text.data() + i, step);
+            if (AllPlain(word)) {
+                std::memcpy(at, &word, 8);
+                at += step;
+                i += step;
+                continue;
+            }
             const auto byte = static_cast<unsigned char>(text[i]);
             if (IsPlain(byte)) {
                 *at++ = static_cast<char>(byte);
@@ -118,9 +163,10 @@ void PutJsonString(Output &out, std::string_view text) {
             }
             ++i;
         }
+        if (i == text.size())
+            *at++ = '"';
         out.Commit(static_cast<std::size_t>(at - start));
-    }
-    out.Put('"');
+    } while (i < text.size());
 }
 
 std::string QuoteForTerminal(std::string_view text, std::size_t limit) {

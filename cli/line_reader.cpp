@@ -8,7 +8,8 @@
 namespace cli {
 
 namespace {
-// A long line's storage is kept for the next one up to this size, and released above it.
+// A long line's storage is kept for the next one up to this size, and released above it
+// when the next line that is not whole in the block is read.
 constexpr std::size_t kKeptLongLine = std::size_t{1} << 20;
 } // namespace
 
@@ -31,14 +32,8 @@ bool LineReader::Fill() {
     }
 }
 
-// Only the CR of a CRLF ending goes; a last line that ends without LF keeps all its bytes.
-std::string_view LineReader::Finish(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
-
-LineReader::Status LineReader::Next(std::string_view &line) {
+// The way of a line that is not whole in the block: it is gathered, or the block refilled.
+LineReader::Status LineReader::NextAcrossBlocks(std::string_view &line) {
     if (long_line_.capacity() > kKeptLongLine)
         std::string().swap(long_line_);
     long_line_.clear();

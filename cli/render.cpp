@@ -23,39 +23,19 @@ std::uint64_t Bits(std::int64_t value) {
     return std::bit_cast<std::uint64_t>(value);
 }
 
-// The number writers make texts of digits, signs, letters and the decimal mark only, so
-// these need quotes but no escapes.
-void PutQuotedInt64(Output &out, std::int64_t value) {
-    out.Put('"');
-    out.Commit(numtext::Int64Text(value, out.Reserve(numtext::kInt64TextMax)));
-    out.Put('"');
+// Appends a text whose length is known when compiling, so that the copy is a few stores.
+template <std::size_t Size> char *Append(char *at, const char (&text)[Size]) noexcept {
+    std::memcpy(at, text, Size - 1);
+    return at + (Size - 1);
 }
 
-void PutQuotedReal(Output &out, std::uint64_t bits) {
-    out.Put('"');
-    out.Commit(numtext::RealText(bits, kWindowFormat, out.Reserve(numtext::kRealTextMax)));
-    out.Put('"');
-}
-
-void PutQuotedHex(Output &out, std::uint64_t bits) {
-    out.Put('"');
-    numtext::HexDigits16(bits, out.Reserve(16));
-    out.Commit(16);
-    out.Put('"');
-}
-
-// The views write the binary digits in groups of four; JSON carries them without spaces.
-void PutQuotedBinary(Output &out, std::uint64_t bits) {
-    const std::string line = views::BinaryLine(bits);
-    out.Put('"');
-    char *digits = out.Reserve(line.size());
-    std::size_t count = 0;
-    for (const char c : line) {
-        digits[count] = c;
-        count += c != ' '; // a space is overwritten by the next digit
-    }
-    out.Commit(count);
-    out.Put('"');
+// The 64 binary digits without the views' group spaces: the binary line is written in
+// place, then each later group of four moves left over the spaces before it.
+char *AppendBinaryDigits(char *at, std::uint64_t bits) noexcept {
+    views::BinaryLine(bits, at);
+    for (std::size_t group = 1; group < 16; ++group)
+        std::memmove(at + 4 * group, at + 5 * group, 4);
+    return at + 64;
 }
 
 // The flags object and the end of the line, and where its four digits stand.
@@ -69,16 +49,25 @@ static_assert([] {
 }());
 
 // The flags object, and the end of the line unless more keys follow.
-void PutFlags(Output &out, std::int64_t value, std::int64_t addend, bool line_ends) {
+char *AppendFlags(char *text, std::int64_t value, std::int64_t addend, bool line_ends) noexcept {
     const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
-    char *const text = out.Reserve(sizeof kFlagsLineEnd);
     std::memcpy(text, kFlagsLineEnd, sizeof kFlagsLineEnd - 1);
     text[kFlagDigit[0]] = flags.CF ? '1' : '0';
     text[kFlagDigit[1]] = flags.OF ? '1' : '0';
     text[kFlagDigit[2]] = flags.ZF ? '1' : '0';
     text[kFlagDigit[3]] = flags.SF ? '1' : '0';
-    out.Commit(sizeof kFlagsLineEnd - (line_ends ? 1 : 3)); // without "}\n"
+    return text + sizeof kFlagsLineEnd - (line_ends ? 1 : 3); // without "}\n"
 }
+
+// Everything after the input's text on a line of JSON is at most this long: the keys with
+// their quotes, and the room each writer may use.
+constexpr std::size_t kKeysAndQuotes =
+    sizeof ", \"integer\": \"\", \"double\": \"\", \"hex\": \"\", \"binary\": \"\", "
+           "\"sign\": \"\", \"exponent\": \"\", \"fraction\": \"\", \"addend\": \"\", "
+           "\"flags\": ";
+constexpr std::size_t kFieldsRoom = kKeysAndQuotes + 2 * numtext::kInt64TextMax +
+                                    numtext::kRealTextMax + 16 + views::kBinaryLineLength +
+                                    3 * views::kBoxValueRoom + sizeof kFlagsLineEnd;
 
 // A reading's text, at most Max bytes, in quotes: the writers make digits, letters, signs,
 // "." and "+" only, which need no escapes.
@@ -122,10 +111,33 @@ void PutLabel(Output &out, std::string_view label, std::size_t width = kLabelWid
         out.Put(' ');
 }
 
-void PutTextLine(Output &out, std::string_view label, std::string_view value) {
+// A line of the block, its label and the text a writer makes straight into the output, in
+// at most Room bytes.
+template <std::size_t Room, class Writer>
+void PutTextLine(Output &out, std::string_view label, Writer write) {
     PutLabel(out, label);
-    out.Put(value);
-    out.Put('\n');
+    char *const text = out.Reserve(Room + 1);
+    const std::size_t length = write(text);
+    text[length] = '\n';
+    out.Commit(length + 1);
+}
+
+// The same for a writer of the pattern's bits.
+template <std::size_t Room>
+void PutTextLine(Output &out, std::string_view label, std::uint64_t bits,
+                 std::size_t (*writer)(std::uint64_t, char *) noexcept) {
+    PutTextLine<Room>(out, label, [&](char *text) { return writer(bits, text); });
+}
+
+// A whole line of the views' width, its end replaced by the line feed: the hex line has none
+// to replace, the binary line's closing space is invisible anyway.
+void PutViewLine(Output &out, std::size_t length, void (*writer)(std::uint64_t, char *) noexcept,
+                 std::uint64_t bits, bool ends_in_space) {
+    char *const line = out.Reserve(length + 1);
+    writer(bits, line);
+    const std::size_t kept = ends_in_space ? length - 1 : length;
+    line[kept] = '\n';
+    out.Commit(kept + 1);
 }
 
 } // namespace
@@ -135,24 +147,28 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     const std::uint64_t bits = Bits(value);
     out.Put("{\"input\": ");
     PutJsonString(out, input);
-    out.Put(", \"integer\": ");
-    PutQuotedInt64(out, value);
-    out.Put(", \"double\": ");
-    PutQuotedReal(out, bits);
-    out.Put(", \"hex\": ");
-    PutQuotedHex(out, bits);
-    out.Put(", \"binary\": ");
-    PutQuotedBinary(out, bits);
-    out.Put(", \"sign\": ");
-    PutJsonString(out, views::SignValue(bits));
-    out.Put(", \"exponent\": ");
-    PutJsonString(out, views::ExponentValue(bits));
-    out.Put(", \"fraction\": ");
-    PutJsonString(out, views::FractionValue(bits));
-    out.Put(", \"addend\": ");
-    PutQuotedInt64(out, addend);
-    out.Put(", \"flags\": ");
-    PutFlags(out, value, addend, !extended);
+    // The number writers and the views make texts of digits, signs, letters, spaces, "^"
+    // and the decimal mark only, which need quotes but no escapes.
+    char *const start = out.Reserve(kFieldsRoom);
+    char *at = Append(start, ", \"integer\": \"");
+    at += numtext::Int64Text(value, at);
+    at = Append(at, "\", \"double\": \"");
+    at += numtext::RealText(bits, kWindowFormat, at);
+    at = Append(at, "\", \"hex\": \"");
+    numtext::HexDigits16(bits, at);
+    at = Append(at + 16, "\", \"binary\": \"");
+    at = AppendBinaryDigits(at, bits);
+    at = Append(at, "\", \"sign\": \"");
+    at += views::SignValue(bits, at);
+    at = Append(at, "\", \"exponent\": \"");
+    at += views::ExponentValue(bits, at);
+    at = Append(at, "\", \"fraction\": \"");
+    at += views::FractionValue(bits, at);
+    at = Append(at, "\", \"addend\": \"");
+    at += numtext::Int64Text(addend, at);
+    at = Append(at, "\", \"flags\": ");
+    at = AppendFlags(at, value, addend, !extended);
+    out.Commit(static_cast<std::size_t>(at - start));
     if (extended)
         PutExtendedJson(out, bits);
 }
@@ -167,21 +183,19 @@ void PutJsonRefusal(Output &out, std::string_view input, std::string_view messag
 
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended) {
     const std::uint64_t bits = Bits(value);
-    PutTextLine(out, "Integer", numtext::Int64Text(value));
-    PutTextLine(out, "Double", numtext::RealText(bits, kWindowFormat));
+    PutTextLine<numtext::kInt64TextMax>(
+        out, "Integer", [value](char *text) { return numtext::Int64Text(value, text); });
+    PutTextLine<numtext::kRealTextMax>(
+        out, "Double", [bits](char *text) { return numtext::RealText(bits, kWindowFormat, text); });
     // The hex line's own leading spaces put each byte's pair over its last two binary
     // digits, as in the window, where both boxes share their left edge.
-    out.Put(views::HexLine(bits));
-    out.Put('\n');
-    std::string binary = views::BinaryLine(bits);
-    if (!binary.empty() && binary.back() == ' ')
-        binary.pop_back(); // the closing space of the last group is invisible
-    out.Put(binary);
-    out.Put('\n');
-    PutTextLine(out, views::kSignLabel, views::SignValue(bits));
-    PutTextLine(out, views::kExponentLabel, views::ExponentValue(bits));
-    PutTextLine(out, views::kFractionLabel, views::FractionValue(bits));
-    PutTextLine(out, "+ Integer", numtext::Int64Text(addend));
+    PutViewLine(out, views::kHexLineLength, views::HexLine, bits, false);
+    PutViewLine(out, views::kBinaryLineLength, views::BinaryLine, bits, true);
+    PutTextLine<views::kBoxValueRoom>(out, views::kSignLabel, bits, views::SignValue);
+    PutTextLine<views::kBoxValueRoom>(out, views::kExponentLabel, bits, views::ExponentValue);
+    PutTextLine<views::kBoxValueRoom>(out, views::kFractionLabel, bits, views::FractionValue);
+    PutTextLine<numtext::kInt64TextMax>(
+        out, "+ Integer", [addend](char *text) { return numtext::Int64Text(addend, text); });
     // The flags line brings two leading spaces of its own; the shorter label keeps "CF" in
     // the value column.
     PutLabel(out, "Flags", kLabelWidth - 2);
@@ -189,12 +203,18 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
     out.Put('\n');
     if (!extended)
         return;
-    PutTextLine(out, "Unsigned", numtext::UnsignedText(bits));
-    PutTextLine(out, "Octal", numtext::OctalText(bits));
-    PutTextLine(out, "Hex float", numtext::HexFloatText(bits));
-    PutTextLine(out, "Shortest", numtext::ShortestText(bits));
-    PutTextLine(out, "Round-trip", numtext::RoundTripText(bits).value_or("none"));
-    PutTextLine(out, "Exact", numtext::ExactText(bits));
+    PutTextLine<numtext::kUnsignedTextMax>(out, "Unsigned", bits, numtext::UnsignedText);
+    PutTextLine<numtext::kOctalTextMax>(out, "Octal", bits, numtext::OctalText);
+    PutTextLine<numtext::kHexFloatTextMax>(out, "Hex float", bits, numtext::HexFloatText);
+    PutTextLine<numtext::kShortestTextMax>(out, "Shortest", bits, numtext::ShortestText);
+    PutTextLine<numtext::kRoundTripTextMax>(out, "Round-trip", [bits](char *text) {
+        const std::size_t length = numtext::RoundTripText(bits, text);
+        if (length != 0)
+            return length;
+        std::memcpy(text, "none", 4);
+        return std::size_t{4};
+    });
+    PutTextLine<numtext::kExactTextMax>(out, "Exact", bits, numtext::ExactText);
 }
 
 } // namespace cli

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Throughput and memory of quadra-cli over generated signed 64-bit integer lines:
-# lines per second through --format json, and the peak resident memory for 100,000 and for
-# 1,000,000 lines, which should be the same (the program streams); then lines per second
-# through --extended --format json over random patterns.
+# Throughput and memory of quadra-cli --format json against the pipe's own speed.
 #
-# Usage: scripts/cli_throughput.sh [QUADRA_CLI]
+# For 10,000,000 signed 64-bit integer lines and for 1,000,000 real number texts (--double),
+# each round times two pipelines on the same machine, one right after the other:
+#   quadra-cli --format json <input | cat >/dev/null     the program
+#   cat output.jsonl | cat >/dev/null                    the ceiling: its own output, piped
+# and prints lines per second of both and their ratio; then the ranges over the rounds. The
+# peak resident memory of 100,000 and of 10,000,000 lines should be the same (the program
+# streams). Last, lines per second of --extended --format json over random patterns.
+#
+# Usage: scripts/cli_throughput.sh [QUADRA_CLI [ROUNDS]]
 # Without an argument it uses build-release/bin/quadra-cli and builds it first if missing.
+# Needs about 4 GB of free space in $TMPDIR for the output of the 10,000,000 lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cli=${1:-build-release/bin/quadra-cli}
+rounds=${2:-5}
 if [ ! -x "$cli" ]; then
     cmake --preset release >/dev/null
     cmake --build --preset release --target quadra-cli >/dev/null
@@ -20,20 +27,42 @@ trap 'rm -rf "$work"' EXIT
 
 # Decimal integers of 1 to 19 digits, either sign, from a fixed seed: the spread of lengths
 # a real log of 64-bit values has. A 19-digit line starts with 1 to 8, so all are in range.
-generate() {
+generate_integers() {
     awk -v count="$1" 'BEGIN {
         srand(20240611)
         for (i = 0; i < count; i++) {
             n = 1 + int(rand() * 19)
             line = (rand() < 0.5 ? "-" : "") (1 + int(rand() * (n == 19 ? 8 : 9)))
-            for (j = 1; j < n; j++)
-                line = line int(rand() * 10)
-            print line
+            for (j = 1; j < n; j += 6)
+                line = line sprintf("%06d", int(rand() * 1e6))
+            print substr(line, 1, n + (substr(line, 1, 1) == "-"))
         }
     }'
 }
-generate 100000 >"$work/100k.txt"
-generate 1000000 >"$work/1m.txt"
+
+# Real number texts as people and programs write them: everyday values with two decimals,
+# short texts of up to 15 significant digits with an exponent, and 17-digit round-trip texts
+# over the whole range.
+generate_reals() {
+    awk -v count="$1" 'BEGIN {
+        srand(20261215)
+        for (i = 0; i < count; i++) {
+            sign = rand() < 0.3 ? "-" : ""
+            kind = rand()
+            if (kind < 0.4)
+                printf "%s%.2f\n", sign, rand() * 10 ^ int(rand() * 7)
+            else if (kind < 0.7)
+                printf "%s" sprintf("%%.%dg", 1 + int(rand() * 15)) "E%d\n", sign, 1 + rand() * 8,
+                    int(rand() * 80) - 40
+            else
+                printf "%s%.16e\n", sign, (1 + rand() * 9) * 10 ^ (int(rand() * 600) - 300)
+        }
+    }'
+}
+
+generate_integers 100000 >"$work/int-100k.txt"
+generate_integers 10000000 >"$work/int.txt"
+generate_reals 1000000 >"$work/real.txt"
 
 # Peak resident memory in KB of one run: GNU time when it is there, otherwise a few lines
 # of C++ around wait4.
@@ -61,30 +90,56 @@ CPP
     max_rss() { "$work/max_rss" "$@" 2>&1 >/dev/null | tail -n 1; }
 fi
 
-# Wall time is what a pipeline waits; CPU time (user + system) stays meaningful when other
-# work shares the cores. Each run of a million lines adds a line "wall user system" to times.
-summarize() {
-    awk '{
-        cpu = $2 + $3
-        printf "  run %d: %.3f s wall, %.3f s CPU\n", NR, $1, cpu
-        if (NR == 1 || $1 < wall) wall = $1
-        if (NR == 1 || cpu < best_cpu) best_cpu = cpu
-    } END {
-        printf "  best: %.0f lines/s by wall time, %.0f lines/s by CPU time\n", 1e6 / wall, 1e6 / best_cpu
-    }' "$work/times"
+TIMEFORMAT=%R
+
+# One wall time in seconds for the pipeline given as arguments, on stdout.
+wall() { { time "$@" >/dev/null 2>&1; } 2>&1; }
+through_cli() { "$cli" "${@:2}" <"$1" | cat >/dev/null; }
+through_cat() { cat "$1" | cat >/dev/null; }
+
+# compare NAME INPUT OPTIONS...: the rounds of program and ceiling over one input.
+compare() {
+    local name=$1 input=$2
+    shift 2
+    local lines output="$work/out.jsonl"
+    lines=$(wc -l <"$input")
+    "$cli" "$@" <"$input" >"$output"
+    echo "quadra-cli $* | cat, $name: $lines lines, $(wc -c <"$output") bytes of output"
+    : >"$work/times"
+    for round in $(seq "$rounds"); do
+        local program ceiling
+        program=$(wall through_cli "$input" "$@")
+        ceiling=$(wall through_cat "$output")
+        echo "$program $ceiling" >>"$work/times"
+        awk -v n="$lines" -v r="$round" '{
+            printf "  round %d: %.2fM lines/s, ceiling %.2fM lines/s, ratio %.2f\n",
+                r, n / $1 / 1e6, n / $2 / 1e6, $2 / $1
+        }' <<<"$program $ceiling"
+    done
+    # The ranges over the rounds, and the median ratio.
+    awk -v n="$lines" '{ print n / $1, n / $2, $2 / $1 }' "$work/times" >"$work/rates"
+    column() { cut -d ' ' -f "$1" "$work/rates" | sort -g; }
+    range() { column "$1" | sed -n '1p;$p' | paste -sd ' '; }
+    read -r program_low program_high <<<"$(range 1)"
+    read -r ceiling_low ceiling_high <<<"$(range 2)"
+    read -r ratio_low ratio_high <<<"$(range 3)"
+    ratio_median=$(column 3 | sed -n "$(((rounds + 1) / 2))p")
+    awk -v a="$program_low" -v b="$program_high" -v c="$ceiling_low" -v d="$ceiling_high" \
+        -v e="$ratio_low" -v f="$ratio_high" -v m="$ratio_median" 'BEGIN {
+        printf "  program %.2f-%.2fM lines/s, ceiling %.2f-%.2fM lines/s\n", a / 1e6, b / 1e6,
+            c / 1e6, d / 1e6
+        printf "  ratio %.2f-%.2f, median %.2f\n", e, f, m
+    }'
+    rm -f "$output"
 }
-echo "quadra-cli --format json, 1,000,000 integer lines ($(wc -c <"$work/1m.txt") bytes) to /dev/null"
-TIMEFORMAT='%R %U %S'
-for _ in 1 2 3 4 5; do
-    { time "$cli" --format json <"$work/1m.txt" >/dev/null; } 2>>"$work/times"
-done
-summarize
+
+compare "10,000,000 integer lines" "$work/int.txt" --format json
+compare "1,000,000 real texts" "$work/real.txt" --double --format json
 
 echo "peak resident memory, --format json (stdin from a file, output to /dev/null)"
-rss_100k=$(max_rss "$cli" --format json <"$work/100k.txt")
-rss_1m=$(max_rss "$cli" --format json <"$work/1m.txt")
-echo "    100,000 lines: ${rss_100k} KB"
-echo "  1,000,000 lines: ${rss_1m} KB"
+echo "     100,000 integer lines: $(max_rss "$cli" --format json <"$work/int-100k.txt") KB"
+echo "  10,000,000 integer lines: $(max_rss "$cli" --format json <"$work/int.txt") KB"
+echo "   1,000,000 real texts:    $(max_rss "$cli" --double --format json <"$work/real.txt") KB"
 
 # The extended readings over random 64-bit patterns, "$" and sixteen hex digits a line: every
 # exponent equally often, so the exact decimal texts run from a few digits to over a thousand.
@@ -95,8 +150,7 @@ awk -v count=1000000 'BEGIN {
             int(rand() * 65536), int(rand() * 65536)
 }' >"$work/patterns.txt"
 echo "quadra-cli --extended --format json, 1,000,000 random patterns to /dev/null"
-: >"$work/times"
-for _ in 1 2 3; do
-    { time "$cli" --extended --format json <"$work/patterns.txt" >/dev/null; } 2>>"$work/times"
+for round in 1 2 3; do
+    seconds=$(wall "$cli" --extended --format json <"$work/patterns.txt")
+    awk -v r="$round" '{ printf "  round %d: %.0f lines/s\n", r, 1e6 / $1 }' <<<"$seconds"
 done
-summarize

@@ -3,6 +3,9 @@
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
 
+#include <array>
+#include <cstring>
+
 namespace views {
 namespace {
 
@@ -12,8 +15,9 @@ using numtext::Binary64;
 // space); the hex pair sits over the byte's last two digits, columns 8 and 9 of the ten.
 constexpr std::size_t kByteColumns = 10;
 constexpr std::size_t kHexPairOffset = 7;
-constexpr std::size_t kHexLineLength = 7 * kByteColumns + kHexPairOffset + 2; // 79
-constexpr std::size_t kBinaryLineLength = 8 * kByteColumns;                   // 80
+static_assert(kHexLineLength == 7 * kByteColumns + kHexPairOffset + 2);
+static_assert(kBinaryLineLength == 8 * kByteColumns);
+static_assert(kBoxValueRoom >= 2 + numtext::kInt64TextMax);
 
 std::string Boxed(std::string_view name, const std::string &value) {
     std::string text(name);
@@ -22,25 +26,51 @@ std::string Boxed(std::string_view name, const std::string &value) {
     return text;
 }
 
+// A text of at most kBoxValueRoom bytes from its buffer form.
+std::string ValueText(std::uint64_t pattern, std::size_t (*writer)(std::uint64_t, char *)) {
+    char text[kBoxValueRoom];
+    return std::string(text, writer(pattern, text));
+}
+
+// The eight binary digits of each byte value, most significant first.
+constexpr auto kByteDigits = [] {
+    std::array<std::array<char, 8>, 256> digits{};
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        for (std::size_t i = 0; i < 8; ++i)
+            digits[byte][i] = static_cast<char>('0' + ((byte >> (7 - i)) & 1));
+    return digits;
+}();
+
 } // namespace
 
 std::string HexLine(std::uint64_t pattern) {
+    std::string line(kHexLineLength, ' ');
+    HexLine(pattern, line.data());
+    return line;
+}
+
+void HexLine(std::uint64_t pattern, char *out) noexcept {
     char digits[16];
     numtext::HexDigits16(pattern, digits);
-    std::string line(kHexLineLength, ' ');
-    for (std::size_t k = 0; k < 8; ++k) {
-        line[kByteColumns * k + kHexPairOffset] = digits[2 * k];
-        line[kByteColumns * k + kHexPairOffset + 1] = digits[2 * k + 1];
-    }
-    return line;
+    std::memset(out, ' ', kHexLineLength);
+    for (std::size_t k = 0; k < 8; ++k)
+        std::memcpy(out + kByteColumns * k + kHexPairOffset, digits + 2 * k, 2);
 }
 
 std::string BinaryLine(std::uint64_t pattern) {
     std::string line(kBinaryLineLength, ' ');
-    // Digit i (bit 63 - i) goes after i / 4 group spaces.
-    for (std::size_t i = 0; i < 64; ++i)
-        line[i + i / 4] = static_cast<char>('0' + ((pattern >> (63 - i)) & 1));
+    BinaryLine(pattern, line.data());
     return line;
+}
+
+void BinaryLine(std::uint64_t pattern, char *out) noexcept {
+    // Byte k's ten columns: its first four digits, a space, the last four, a space.
+    std::memset(out, ' ', kBinaryLineLength);
+    for (std::size_t k = 0; k < 8; ++k) {
+        const auto &digits = kByteDigits[(pattern >> (56 - 8 * k)) & 0xFF];
+        std::memcpy(out + kByteColumns * k, digits.data(), 4);
+        std::memcpy(out + kByteColumns * k + 5, digits.data() + 4, 4);
+    }
 }
 
 int BinaryLineBit(int column) {
@@ -63,26 +93,48 @@ std::string BitName(int bit) {
 }
 
 std::string SignValue(std::uint64_t pattern) {
-    return Binary64::Sign(pattern) ? "1" : "0";
+    return ValueText(pattern, SignValue);
 }
 
 std::string ExponentValue(std::uint64_t pattern) {
-    const std::uint32_t e = Binary64::Exponent(pattern);
-    if (e == Binary64::kExponentMax)
-        return "Hors gamme";
-    // Every other field, zeros and subnormals included, is shown unbiased the same way.
-    return "2^" + numtext::Int64Text(static_cast<std::int64_t>(e) - Binary64::kBias);
+    return ValueText(pattern, ExponentValue);
 }
 
 std::string FractionValue(std::uint64_t pattern) {
+    return ValueText(pattern, FractionValue);
+}
+
+std::size_t SignValue(std::uint64_t pattern, char *out) noexcept {
+    out[0] = Binary64::Sign(pattern) ? '1' : '0';
+    return 1;
+}
+
+std::size_t ExponentValue(std::uint64_t pattern, char *out) noexcept {
+    const std::uint32_t e = Binary64::Exponent(pattern);
+    if (e == Binary64::kExponentMax) {
+        constexpr std::string_view kOutOfRange = "Hors gamme";
+        std::memcpy(out, kOutOfRange.data(), kOutOfRange.size());
+        return kOutOfRange.size();
+    }
+    // Every other field, zeros and subnormals included, is shown unbiased the same way.
+    out[0] = '2';
+    out[1] = '^';
+    return 2 + numtext::Int64Text(static_cast<std::int64_t>(e) - Binary64::kBias, out + 2);
+}
+
+std::size_t FractionValue(std::uint64_t pattern, char *out) noexcept {
     const std::uint64_t f = Binary64::Fraction(pattern);
     if (Binary64::Exponent(pattern) == Binary64::kExponentMax) {
-        if (f != 0)
-            return "Not a Number";
-        return Binary64::Sign(pattern) ? "- oo" : "+ oo";
+        const std::string_view text = f != 0                    ? "Not a Number"
+                                      : Binary64::Sign(pattern) ? "- oo"
+                                                                : "+ oo";
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
     }
     // The 52 fraction bits as one decimal integer, not as a binary fraction.
-    return "1." + numtext::Int64Text(static_cast<std::int64_t>(f));
+    out[0] = '1';
+    out[1] = '.';
+    return 2 + numtext::Int64Text(static_cast<std::int64_t>(f), out + 2);
 }
 
 std::string SignBox(std::uint64_t pattern) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,12 +9,21 @@
 // command-line tool.
 namespace views {
 
+// Each text has a string form and a buffer form; the buffer form writes into out, which
+// must hold the room given beside it, and allocates nothing (for a caller that writes many
+// texts into one block). Both forms give the same text.
+
+inline constexpr std::size_t kHexLineLength = 79;
+inline constexpr std::size_t kBinaryLineLength = 80;
+
 // Sixteen hex digits in byte pairs: seven spaces, then the pairs joined by eight spaces
 // (79 characters), so each pair stands over the last two binary digits of its byte.
 std::string HexLine(std::uint64_t pattern);
+void HexLine(std::uint64_t pattern, char *out) noexcept; // kHexLineLength bytes
 
 // Sixty-four binary digits, a space after every fourth (80 characters, ending in a space).
 std::string BinaryLine(std::uint64_t pattern);
+void BinaryLine(std::uint64_t pattern, char *out) noexcept; // kBinaryLineLength bytes
 
 // The bit whose digit stands in this column of the binary line (counting from 0), or -1 for
 // a group space or a column past the line.
@@ -28,6 +38,13 @@ std::string BitName(int bit);
 std::string SignValue(std::uint64_t pattern);
 std::string ExponentValue(std::uint64_t pattern);
 std::string FractionValue(std::uint64_t pattern);
+
+// The room the buffer forms of the three values need: "1." and sixteen digits at the most,
+// but the integer writer may use all its room past the "2^" or "1.". They return the length.
+inline constexpr std::size_t kBoxValueRoom = 22;
+std::size_t SignValue(std::uint64_t pattern, char *out) noexcept;
+std::size_t ExponentValue(std::uint64_t pattern, char *out) noexcept;
+std::size_t FractionValue(std::uint64_t pattern, char *out) noexcept;
 
 // The names of the three binary64 boxes, the first lines of their texts.
 inline constexpr std::string_view kSignLabel = "S";

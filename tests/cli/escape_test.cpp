@@ -129,6 +129,22 @@ TEST(PutJsonString, LongTexts) {
     EXPECT_EQ(Json(std::string(9000, '\xff')), escaped + "\"");
 }
 
+// Plain ASCII goes out eight bytes at a time: each byte value, at each place among plain
+// neighbours, is written as it is alone, and the neighbours as they are.
+TEST(PutJsonString, EveryByteAmongPlainBytes) {
+    const std::string plain = "0123456789abcdef-+. ~!";
+    for (int value = 0; value < 256; ++value) {
+        const std::string byte(1, static_cast<char>(value));
+        const std::string alone = Json(byte);
+        const std::string inner = alone.substr(1, alone.size() - 2);
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string text = plain.substr(0, at) + byte + plain.substr(at);
+            ASSERT_EQ(Json(text), "\"" + plain.substr(0, at) + inner + plain.substr(at) + "\"")
+                << value << " at " << at;
+        }
+    }
+}
+
 struct QuoteCase {
     std::string text;
     std::size_t limit;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +147,47 @@ TEST(Binary64Boxes, Table) {
         EXPECT_EQ("S\n" + SignValue(c.pattern), c.sign);
         EXPECT_EQ("Exposant\n" + ExponentValue(c.pattern), c.exponent);
         EXPECT_EQ("Mantisse\n" + FractionValue(c.pattern), c.fraction);
+    }
+}
+
+// The buffer forms give the string forms' texts, and write nothing past their room: a
+// canary byte after the room stays as it was.
+TEST(BufferForms, EqualTheStringFormsWithinTheirRoom) {
+    static constexpr char kCanary = '#';
+    const auto written = [](std::size_t room, auto &&write) {
+        std::string buffer(room + 1, kCanary);
+        const std::size_t length = write(buffer.data());
+        EXPECT_EQ(buffer[room], kCanary);
+        EXPECT_LE(length, room);
+        return buffer.substr(0, length);
+    };
+    std::vector<std::uint64_t> patterns = {0,
+                                           kAllOnes,
+                                           1,
+                                           0x8000000000000000,
+                                           0x0123456789ABCDEF,
+                                           0x7FEFFFFFFFFFFFFF,
+                                           0x000FFFFFFFFFFFFF,
+                                           0x7FF0000000000000,
+                                           0xFFF0000000000000,
+                                           0x7FF8000000000000};
+    std::mt19937_64 rng(1212);
+    for (int n = 0; n < 5000; ++n)
+        patterns.push_back(rng() >> (rng() % 64));
+    for (const std::uint64_t p : patterns) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(
+            written(kHexLineLength, [p](char *out) { return HexLine(p, out), kHexLineLength; }),
+            HexLine(p));
+        EXPECT_EQ(written(kBinaryLineLength,
+                          [p](char *out) { return BinaryLine(p, out), kBinaryLineLength; }),
+                  BinaryLine(p));
+        EXPECT_EQ(written(kBoxValueRoom, [p](char *out) { return SignValue(p, out); }),
+                  SignValue(p));
+        EXPECT_EQ(written(kBoxValueRoom, [p](char *out) { return ExponentValue(p, out); }),
+                  ExponentValue(p));
+        EXPECT_EQ(written(kBoxValueRoom, [p](char *out) { return FractionValue(p, out); }),
+                  FractionValue(p));
     }
 }
 
