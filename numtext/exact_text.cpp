@@ -1,3 +1,4 @@
+#include "internal/arithmetic.h"
 #include "reading_text.h"
 #include "readings.h"
 
@@ -128,8 +129,8 @@ void MultiplyInto(const Limbs<A> &small, const Limbs<B> &power, Decimal &out) no
 void PutNineDigits(std::uint32_t limb, char *out) noexcept {
     out[0] = static_cast<char>('0' + limb / 100000000);
     limb %= 100000000;
-    detail::PutFourDigits(limb / 10000, out + 1);
-    detail::PutFourDigits(limb % 10000, out + 5);
+    internal::PutFourDigits(limb / 10000, out + 1);
+    internal::PutFourDigits(limb % 10000, out + 5);
 }
 
 std::size_t DigitCount(std::uint32_t limb) noexcept {

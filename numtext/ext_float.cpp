@@ -3,13 +3,7 @@
 namespace numtext {
 
 CachedPowerEntry CachedPower(int k) noexcept {
-    int i = 0;
-    if (k > kCachedPowerFirstK) {
-        // Ceiling of (k + 450) / 18 for a positive numerator.
-        i = (k - kCachedPowerFirstK + kCachedPowerStep - 1) / kCachedPowerStep;
-        if (i > kCachedPowerCount - 1)
-            i = kCachedPowerCount - 1;
-    }
+    const int i = CachedPowerIndex(k);
     return {kCachedPowers[i], static_cast<std::int16_t>(kCachedPowerFirstK + kCachedPowerStep * i),
             i};
 }

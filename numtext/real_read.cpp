@@ -1,6 +1,7 @@
 #include "real_read.h"
 
 #include "binary64.h"
+#include "internal/arithmetic.h"
 
 #include <array>
 #include <bit>
@@ -55,23 +56,6 @@ constexpr std::array<std::uint64_t, 2> kScannedSet = [] {
 constexpr bool CanBeScanned(char ch) {
     const unsigned c = static_cast<unsigned char>(ch);
     return c < 128 && ((kScannedSet[c >> 6] >> (c & 63)) & 1) != 0;
-}
-
-// Eight ASCII digits in one little-endian word, first digit in the low byte. A byte is a
-// digit when its high nibble is 3 and adding 6 keeps it so (0x3A..0x3F move to 0x4_). A
-// carry out of a byte needs a byte of 0xFA or more, which already fails the first test.
-constexpr bool AreEightDigits(std::uint64_t w) {
-    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0;
-    return ((w & high) | (((w + 0x0606060606060606) & high) >> 4)) == 0x3333333333333333;
-}
-
-// Their value, combined in three rounds of neighbouring lanes: bytes into pairs 10a + b,
-// 16-bit lanes into 100a + b, 32-bit lanes into 10000a + b. No lane outgrows its width.
-constexpr std::uint64_t EightDigitsValue(std::uint64_t w) {
-    w -= 0x3030303030303030;
-    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;
-    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFF;
-    return (w & 0xFFFF) * 10000 + (w >> 32);
 }
 
 // 10^T for T from kLowestPower to kHighestPower as PowerOfTen defines it: the grid entry 10^K
@@ -170,13 +154,12 @@ template <bool kMarked>
 template <bool kMarked>
 [[gnu::always_inline]] inline const char *ReadDigits(const char *p, const char *stop,
                                                      std::uint64_t &M, Bytes<kMarked> at) {
-    if constexpr (!kMarked && std::endian::native == std::endian::little) {
+    if constexpr (!kMarked) {
         while (stop - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, sizeof w);
-            if (!AreEightDigits(w))
+            const std::uint64_t w = internal::LoadBytes(p);
+            if (!internal::AreEightDigits(w))
                 break;
-            M = M * 100000000 + EightDigitsValue(w);
+            M = M * 100000000 + internal::EightDigitsValue(w);
             p += 8;
         }
     }

@@ -1,6 +1,7 @@
 #include "real_text.h"
 
 #include "binary64.h"
+#include "internal/arithmetic.h"
 #include "real_digits.h"
 
 #include <array>
@@ -17,25 +18,9 @@ constexpr int kPositionalMaxK = 14;
 
 // The text is assembled in 64-bit words that hold eight characters, the first in the lowest
 // byte; loads and stores keep that order in memory on any machine.
-inline std::uint64_t LoadBytes(const unsigned char *p) noexcept {
-    std::uint64_t v = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            v |= std::uint64_t{p[i]} << (8 * i);
-    }
-    return v;
-}
-
-inline void StoreBytes(std::uint64_t v, char *p) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            p[i] = static_cast<char>(v >> (8 * i));
-    }
-}
+using internal::kEachByte;
+using internal::LoadBytes;
+using internal::StoreBytes;
 
 // The lowest n bytes of a 16-byte pair of words, for n = 0 to 16.
 struct ByteMask {
@@ -51,8 +36,6 @@ constexpr std::array<ByteMask, 17> kByteMasks = [] {
     }
     return masks;
 }();
-
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
 // The decimal digits of every exponent magnitude up to 324, without leading zeros, as up to
 // three characters in the low bytes and their number in the top byte: 1.3 KB that save a
