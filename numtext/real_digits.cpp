@@ -1,8 +1,8 @@
 #include "real_digits.h"
 
 #include "binary64.h"
-#include "ext_float.h"
 #include "internal/arithmetic.h"
+#include "internal/powers.h"
 
 #include <array>
 #include <bit>

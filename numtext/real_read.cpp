@@ -2,6 +2,8 @@
 
 #include "binary64.h"
 #include "internal/arithmetic.h"
+#include "internal/decimal_to_binary.h"
+#include "internal/powers.h"
 
 #include <array>
 #include <bit>
@@ -21,12 +23,6 @@ constexpr std::size_t kMaxLength = 255;
 // Exponent digits stop adding up once their value reaches this: T is then far beyond the
 // powers of ten, where every M gives zero or infinity.
 constexpr int kExponentDigitsStop = 100000;
-
-// The powers of ten that PowerOfTen gives: the grid from 10^-450 to 10^432, and below it down
-// to the grid's first entry times the smallest SmallPower entry, 10^-450 x 10^-17.
-constexpr int kHighestPower = kCachedPowerFirstK + kCachedPowerStep * (kCachedPowerCount - 1);
-constexpr int kLowestPower = kCachedPowerFirstK - (kSmallPowerCount - 1);
-constexpr int kPowerCount = kHighestPower - kLowestPower + 1;
 
 // A normalised ExtFloat holds 64 significant bits; binary64 keeps 53 of them.
 constexpr int kSignificandBits = Binary64::kFractionBits + 1;
@@ -58,14 +54,6 @@ constexpr bool CanBeScanned(char ch) {
     return c < 128 && ((kScannedSet[c >> 6] >> (c & 63)) & 1) != 0;
 }
 
-// 10^T for T from kLowestPower to kHighestPower as PowerOfTen defines it: the grid entry 10^K
-// at or just above T times SmallPower's 10^-(K - T), rounded as ExtMul rounds. These products
-// are not always the nearest ExtFloat to 10^T, so the table stores them as they come out,
-// and reading costs one lookup and one product instead of two products.
-constexpr ExtFloat kPowers[kPowerCount] = {
-#include "real_read_powers.inc"
-};
-
 // M x 10^T as binary64 bits (DecimalToBinary64), in line in both scans.
 [[gnu::always_inline]] inline std::uint64_t ToBinary64(bool negative, std::uint64_t M, int T) {
     const std::uint64_t zero = negative ? Binary64::kSignMask : 0;
@@ -81,7 +69,7 @@ constexpr ExtFloat kPowers[kPowerCount] = {
     int e = -z;
     if (T != 0) {
         const ExtFloat product =
-            ExtMul({f, static_cast<std::int16_t>(e)}, kPowers[T - kLowestPower]);
+            ExtMul({f, static_cast<std::int16_t>(e)}, kReadPowers[T - kLowestPower]);
         f = product.f;
         e = product.e;
     }
@@ -411,16 +399,6 @@ std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
 
 std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept {
     return ToBinary64(negative, M, T);
-}
-
-PowerOfTenResult PowerOfTen(int T) noexcept {
-    // Above the grid's last entry no entry lies at or above T; below 10^-467 the gap to the
-    // first entry is wider than SmallPower reaches.
-    if (T > kHighestPower)
-        return {PowerOfTenResult::Kind::Overflow, {}};
-    if (T < kLowestPower)
-        return {PowerOfTenResult::Kind::Underflow, {}};
-    return {PowerOfTenResult::Kind::Value, kPowers[T - kLowestPower]};
 }
 
 } // namespace numtext

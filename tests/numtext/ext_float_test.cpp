@@ -1,4 +1,4 @@
-#include "numtext/ext_float.h"
+#include "numtext/internal/powers.h"
 
 #include <gtest/gtest.h>
 
