@@ -1,5 +1,5 @@
 #include "internal/arithmetic.h"
-#include "reading_text.h"
+#include "internal/reading_text.h"
 #include "readings.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "internal/arithmetic.h"
 #include "internal/decimal_to_binary.h"
 #include "internal/powers.h"
-#include "reading_text.h"
+#include "internal/reading_text.h"
 #include "readings.h"
 #include "real_read.h"
 

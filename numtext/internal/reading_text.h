@@ -1,6 +1,6 @@
 #pragma once
 
-#include "binary64.h"
+#include "../binary64.h"
 
 #include <array>
 #include <cstddef>
