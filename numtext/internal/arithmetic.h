@@ -55,7 +55,8 @@ inline constexpr std::uint64_t kZeroDigitLanes = 0x30 * kEachByte;
 // needs a byte of 0xFA or more, which already fails the first test.
 constexpr bool AreEightDigits(std::uint64_t w) noexcept {
     constexpr std::uint64_t high = 0xF0 * kEachByte;
-    return ((w & high) | (((w + 0x06 * kEachByte) & high) >> 4)) == 0x33 * kEachByte;
+    return (((w & high) ^ kZeroDigitLanes) | (((w + 0x06 * kEachByte) & high) ^ kZeroDigitLanes)) ==
+           0;
 }
 
 // The value of eight digit characters, the first lane the most significant digit. Once "0"
@@ -66,7 +67,7 @@ constexpr std::uint64_t EightDigitsValue(std::uint64_t w) noexcept {
     w -= kZeroDigitLanes;
     w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;
     w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFF;
-    return (w * 10000 + (w >> 32)) & 0xFFFFFFFF;
+    return (w & 0xFFFF) * 10000 + (w >> 32);
 }
 
 // ---- Digits written in lanes and pairs -------------------------------------------------
