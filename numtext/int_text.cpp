@@ -154,7 +154,7 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
         std::uint64_t high, low;
         LoadSixteenLanes(p, n, high, low);
         if (AreEightDigits(high) && AreEightDigits(low)) {
-            if (n <= 8) // high is all "0"; skipping it measured faster
+            if (n <= 8) // high is all "0"
                 return Signed(EightDigitsValue(low), negative);
             return Signed(EightDigitsValue(high) * 100000000 + EightDigitsValue(low), negative);
         }
@@ -167,8 +167,8 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
 
 // The value of the n hex digits at p, n from 1 to 16, when all n bytes are digits. No load
 // reaches past p + n: a head from p and a tail ending at p + n overlap, and the tail's
-// digits beyond the head's are appended to the head's value. In base 16 appending is a
-// shift and a mask, which measured faster than aligning the lanes as ReadDecimal does.
+// digits beyond the head's are appended to the head's value: in base 16 appending is a
+// shift and a mask.
 inline bool HexValue(const char *p, std::size_t n, std::uint64_t &m) {
     // head * 16^extra + the last `extra` digits of tail.
     const auto join = [](std::uint64_t head, std::uint64_t tail, std::size_t extra) {

@@ -86,7 +86,7 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         return result;
     }
 
-    // The magnitude exactly as f * 2^e with bit 63 of f set.
+    // Step 1: the magnitude exactly as f * 2^e with bit 63 of f set.
     std::uint64_t f;
     int e;
     if (E != 0) {
@@ -98,9 +98,9 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         e = 1 - Binary64::kBias - Binary64::kFractionBits - s;
     }
 
-    // Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to 20 digits.
-    // Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of e. The
-    // product is the upper half of the 128-bit product with halves rounded up, and is
+    // Step 2: scaling. Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to
+    // 20 digits. Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of
+    // e. The product is the upper half of the 128-bit product with halves rounded up, and is
     // deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
     std::uint64_t c = f;
     int ce = e;
@@ -115,10 +115,10 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         K = kCachedPowerFirstK + kCachedPowerStep * static_cast<int>(index);
     }
 
-    // The integer part I = floor(Q) has bit length L = 64 - shift when c has its top bit
-    // set and 63 - shift when not, and has t or t + 1 decimal digits for the estimate t of
-    // L (L from 3 to 64). Both estimates and their powers of ten are ready before c is; its top
-    // bit then picks one.
+    // Step 3: the first 18 or 19 digits. The integer part I = floor(Q) has bit length L = 64 -
+    // shift when c has its top bit set and 63 - shift when not, and has t or t + 1 decimal digits
+    // for the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
+    // before c is; its top bit then picks one.
     const int shift = -ce; // 0 .. 61
     const int t_top = DigitCountEstimate(64 - shift);
     const int t_not_top = DigitCountEstimate(63 - shift);
@@ -147,8 +147,9 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     const std::uint64_t only_18 = std::uint64_t{one_more_digit} - 1; // all ones or zero
     const std::uint64_t D19 = D + ((D * 9) & only_18);
 
-    // Rounding to 17 digits with ties to even and then to 15 by the 16th digit alone rounds
-    // the fifteen digits up exactly when the 16th to 18th digits read 495 or more:
+    // Step 4: rounding to fifteen digits. Rounding to 17 digits with ties to even and then to 15 by
+    // the 16th digit alone rounds the fifteen digits up exactly when the 16th to 18th digits read
+    // 495 or more:
     // - from 500, the 16th digit is 5 or more, and the first rounding cannot lower it (a
     //   carry out of it has already raised the fifteen digits);
     // - from 490 to 494, the 18th digit cuts, leaving a 4 in the 16th place;
@@ -159,8 +160,8 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     // floor((D19 + 5050) / 10000).
     const std::uint64_t X = D19 + 5050; // D15 = floor(X / 10^4)
 
-    // The fifteen digits in groups of 3, 4, 4 and 4, each cut from X directly so that the
-    // four divisions run side by side.
+    // Step 5: the digits as bytes. The fifteen digits in groups of 3, 4, 4 and 4, each cut from X
+    // directly so that the four divisions run side by side.
     std::uint64_t groups01, groups23;
     if (X < kPowersOfTen[19]) {
         const std::uint64_t to3 = X / kPowersOfTen[16], to7 = X / kPowersOfTen[12];

@@ -210,6 +210,20 @@ template <bool kMarked>
     return p != end;
 }
 
+// "Inf" or "Nan" in any case as the whole of [p, end), after the sign; kNoValue for anything
+// else.
+template <bool kMarked>
+std::uint64_t ReadWord(const char *p, const char *const end, bool negative, Bytes<kMarked> at) {
+    if (end - p != 3)
+        return kNoValue;
+    const unsigned a = at(p) | 0x20, b = at(p + 1) | 0x20, z = at(p + 2) | 0x20;
+    if (a == 'i' && b == 'n' && z == 'f')
+        return negative ? Binary64::kNegativeInfinity : Binary64::kPositiveInfinity;
+    if (a == 'n' && b == 'a' && z == 'n')
+        return Binary64::kDefaultNan;
+    return kNoValue;
+}
+
 // The scan over a trimmed text [p, end): a sign, then either one of the words or a number
 // M x 10^T, with M the first 19 significant digits rounded by the rest.
 template <bool kMarked>
@@ -218,17 +232,9 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     if (!TakeSign(p, end, negative, at))
         return kNoValue;
 
-    // Anything that cannot start a number must be the whole of a word.
-    if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e') {
-        if (end - p != 3)
-            return kNoValue;
-        const unsigned a = at(p) | 0x20, b = at(p + 1) | 0x20, z = at(p + 2) | 0x20;
-        if (a == 'i' && b == 'n' && z == 'f')
-            return negative ? Binary64::kNegativeInfinity : Binary64::kPositiveInfinity;
-        if (a == 'n' && b == 'a' && z == 'n')
-            return Binary64::kDefaultNan;
-        return kNoValue;
-    }
+    // Step 1: anything that cannot start a number must be the whole of a word.
+    if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e')
+        return ReadWord(p, end, negative, at);
 
     // M holds the first 19 significant digits, R the 20th, S whether any later one is not 0;
     // the number read is M x 10^X exactly while count is at most 19, and about that after.
@@ -237,7 +243,8 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     unsigned R = 0;
     bool S = false;
 
-    // Integer part: leading zeros are not significant; digits past the 19th scale by ten.
+    // Step 2, the integer part: leading zeros are not significant; digits past the 19th scale by
+    // ten.
     while (p != end && at(p) == '0')
         ++p;
     const char *const integerStart = p;
@@ -250,8 +257,8 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
         count += X;
     }
 
-    // Fraction part: each digit kept in M divides by ten; zeros before the first significant
-    // digit only do that.
+    // Step 3, the fraction part: each digit kept in M divides by ten; zeros before the first
+    // significant digit only do that.
     if (p != end && at(p) == '.') {
         ++p;
         if (count == 0) {
@@ -271,16 +278,17 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
             p = ReadTail(p, end, count == kKeptDigits, R, S, at);
     }
 
-    // Round M to 19 digits, half to even with S breaking ties upward; M may reach 10^19.
+    // Step 4: round M to 19 digits, half to even with S breaking ties upward; M may reach 10^19.
     if (R > 5 || (R == 5 && (S || (M & 1) != 0)))
         ++M;
 
-    // The exponent, if any.
+    // Step 5: the exponent, if any.
     int N;
     if (!ReadExponent(p, end, N, at))
         return kNoValue;
 
-    // T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or infinity far sooner.
+    // Step 6: the value. T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or
+    // infinity far sooner.
     return ToBinary64(negative, M, X + N);
 }
 
