@@ -70,7 +70,7 @@ static_assert([] {
 
 // The flags object, and the end of the line unless more keys follow.
 void PutFlags(Output &out, std::int64_t value, std::int64_t addend, bool line_ends) {
-    const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
+    const views::Flags flags = views::SumFlags(value, addend);
     char *const text = out.Reserve(sizeof kFlagsLineEnd);
     std::memcpy(text, kFlagsLineEnd, sizeof kFlagsLineEnd - 1);
     text[kFlagDigit[0]] = flags.CF ? '1' : '0';
