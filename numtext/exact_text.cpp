@@ -103,6 +103,8 @@ static_assert(kFivePowers.back().size == kFivePowerLimbs &&
               kTwoPowers.back().size == kTwoPowerLimbs);
 
 using Decimal = Limbs<kSmallLimbs + kFivePowerLimbs>;
+// Room for every magnitude's digits.
+static_assert(kSmallLimbs + kFivePowerLimbs >= kMaxLimbs);
 
 // small x power, by columns: a column adds at most kSmallLimbs products below 10^18 and a
 // carry below 2^64 / 10^9, which stays below 2^64.
