@@ -67,7 +67,8 @@ bool LeavesEntry(const QFocusEvent &event) {
     return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
 }
 
-// Key code 13: the main Enter key and the keypad's, whatever modifiers are down.
+// Qt::Key_Return or Qt::Key_Enter: the main Enter key and the keypad's, whatever modifiers
+// are down.
 bool IsEnter(const QKeyEvent &event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
@@ -112,6 +113,9 @@ std::optional<std::int64_t> ReadIntEntry(const QLineEdit &entry) {
     return numtext::ReadInt64(View(Bytes(entry)));
 }
 
+// Where the window opens, its design-time Left and Top, unless the screen has no room there.
+constexpr QPoint kDesignPlace(371, 250);
+
 // Every text the libraries write is ASCII.
 QString Text(const std::string &text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -133,7 +137,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     // uic drops carriage returns from stored strings; this design-time text has CR LF.
     ui->txtExp->setText(QStringLiteral("exposant\r\n0"));
     setFixedSize(size());
-    move(371, 250);
+    move(kDesignPlace);
 
     for (QLineEdit *entry : {ui->edInt, ui->edDouble, ui->edIntAdd})
         entry->installEventFilter(this);
@@ -157,11 +161,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     FormCreate();
 }
 
-TMainForm::~TMainForm() {
-    // Destroying a focused entry sends it a focus leave, which must not commit anything.
-    for (QLineEdit *entry : {ui->edInt, ui->edDouble, ui->edIntAdd})
-        entry->removeEventFilter(this);
-}
+TMainForm::~TMainForm() = default;
 
 // Key-down handlers see the key before the entry does and pass it on, except the step keys,
 // which they use up; focus leaves are caught here too, because editingFinished skips a leave
@@ -215,7 +215,7 @@ void TMainForm::FormCreate() {
     NumberFormat = numtext::NumberFormat{};
     Value = 0;
     IntAdd = 0;
-    DoubleValue = std::bit_cast<double>(std::uint64_t{0});
+    DoubleValue = 0;
 }
 
 void TMainForm::showEvent(QShowEvent *event) {
@@ -271,7 +271,7 @@ bool TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
     if (step == 0 && page == 0)
         return false;
     ReadDoubleEntry();
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(DoubleValue);
+    std::uint64_t bits = DoubleValue;
     if (step != 0) {
         bits = step > 0 ? numtext::NextUp(bits) : numtext::NextDown(bits);
     } else {
@@ -373,7 +373,7 @@ void TMainForm::ApplyInt() {
 // The refresh runs even when the text is refused, and puts the current value's text back.
 void TMainForm::ApplyDouble() {
     ReadDoubleEntry();
-    SetDoubleValue(std::bit_cast<std::uint64_t>(DoubleValue));
+    SetDoubleValue(DoubleValue);
 }
 
 // A refused text, a not-a-number among them, keeps DoubleValue. Text that the user has not
@@ -385,14 +385,14 @@ void TMainForm::ReadDoubleEntry() {
     const std::uint64_t read =
         numtext::ReadReal(View(text), numtext::Binary64::kDefaultNan, NumberFormat);
     if (!numtext::Binary64::IsNan(read))
-        DoubleValue = std::bit_cast<double>(read);
+        DoubleValue = read;
 }
 
 // Stores a new pattern as the integer entry's commit does: the sum line only when it changed.
 void TMainForm::SetValue(std::int64_t value) {
     const bool changed = value != Value;
     Value = value;
-    DoubleValue = std::bit_cast<double>(Value);
+    DoubleValue = std::bit_cast<std::uint64_t>(Value);
     if (changed)
         ShowSum(IntAdd);
     ShowValue();
@@ -400,7 +400,7 @@ void TMainForm::SetValue(std::int64_t value) {
 
 // Stores a new pattern as the double entry's commit does: the sum line always.
 void TMainForm::SetDoubleValue(std::uint64_t bits) {
-    DoubleValue = std::bit_cast<double>(bits);
+    DoubleValue = bits;
     Value = std::bit_cast<std::int64_t>(DoubleValue);
     ShowSum(IntAdd);
     ShowValue();
@@ -507,8 +507,7 @@ void TMainForm::ApplyIntAdd() {
 void TMainForm::ShowValue() {
     const auto pattern = std::bit_cast<std::uint64_t>(Value);
     ui->edInt->setText(Text(numtext::Int64Text(Value)));
-    ui->edDouble->setText(
-        Text(numtext::RealText(std::bit_cast<std::uint64_t>(DoubleValue), NumberFormat)));
+    ui->edDouble->setText(Text(numtext::RealText(DoubleValue, NumberFormat)));
     DoubleTextUnedited = true;
     ui->txtHexa->setText(Text(views::HexLine(pattern)));
     ui->txtBin->setText(Text(views::BinaryLine(pattern)));
@@ -524,7 +523,7 @@ void TMainForm::ShowValue() {
 
 void TMainForm::ShowSum(std::int64_t addend) {
     ui->txtIntAdd->setText(Text(numtext::Int64Text(addend)));
-    const std::uint32_t flags = views::SumFlags(Value, addend);
+    const views::Flags flags = views::SumFlags(Value, addend);
     ui->txtFlags->setText(Text(views::FlagsLine(flags)));
-    ui->txtFlags->setToolTip(Utf8(views::FlagsTip(views::UnpackFlags(flags))));
+    ui->txtFlags->setToolTip(Utf8(views::FlagsTip(flags)));
 }

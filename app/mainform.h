@@ -68,9 +68,10 @@ class TMainForm : public QWidget {
 
     std::unique_ptr<Ui::TMainForm> ui;
 
-    std::int64_t Value = 0;
-    double DoubleValue = 0.0; // only ever set and read through std::bit_cast
-    std::int64_t IntAdd = 0;
+    // The fields, given their starting values by FormCreate.
+    std::int64_t Value;
+    std::uint64_t DoubleValue; // the double entry's value as its 64-bit pattern
+    std::int64_t IntAdd;
     numtext::NumberFormat NumberFormat;
 
     // edDouble still holds the text that ShowValue wrote. That text has at most fifteen

@@ -61,9 +61,9 @@ void BM_SumTextsAndTip(benchmark::State &state) {
     OverPatterns(state, [](std::uint64_t value, std::uint64_t addend) {
         const auto b = std::bit_cast<std::int64_t>(addend);
         benchmark::DoNotOptimize(numtext::Int64Text(b));
-        const std::uint32_t flags = views::SumFlags(std::bit_cast<std::int64_t>(value), b);
+        const views::Flags flags = views::SumFlags(std::bit_cast<std::int64_t>(value), b);
         benchmark::DoNotOptimize(views::FlagsLine(flags));
-        benchmark::DoNotOptimize(views::FlagsTip(views::UnpackFlags(flags)));
+        benchmark::DoNotOptimize(views::FlagsTip(flags));
     });
 }
 BENCHMARK(BM_SumTextsAndTip);

@@ -104,6 +104,46 @@ int PrintAndExit(std::string_view text) {
     return 0;
 }
 
+// The options that take a value, each given its value (nullopt when the command line ended
+// before it); a usage error's status, or nullopt once the value is taken.
+std::optional<int> TakeAddend(std::optional<std::string_view> text, Options &options) {
+    if (!text)
+        return UsageError("--add needs an INTEGER");
+    const auto addend = numtext::ReadInt64(*text);
+    if (!addend)
+        return UsageError("--add: " + cli::QuoteForTerminal(*text, kShownInput) +
+                          " is not a 64-bit integer");
+    options.addend = *addend;
+    return std::nullopt;
+}
+
+std::optional<int> TakeFormat(std::optional<std::string_view> text, Options &options) {
+    if (!text)
+        return UsageError("--format needs text or json");
+    if (*text == "text")
+        options.format = Format::Text;
+    else if (*text == "json")
+        options.format = Format::Json;
+    else
+        return UsageError("--format: " + cli::QuoteForTerminal(*text, kShownInput) +
+                          " is neither text nor json");
+    return std::nullopt;
+}
+
+std::optional<int> TakeSteps(std::string_view name, std::optional<std::string_view> text,
+                             Options &options) {
+    const std::string option(name);
+    if (!text)
+        return UsageError(option + " needs a count N");
+    const auto count = numtext::ReadInt64(*text);
+    if (!count || *count < 1 || *count > kMaxSteps)
+        return UsageError(option + ": " + cli::QuoteForTerminal(*text, kShownInput) +
+                          " is not a count from 1 to 2^53");
+    options.steps = static_cast<std::uint64_t>(*count);
+    options.steps_up = name == "--next";
+    return std::nullopt;
+}
+
 // Reads the arguments into options. Returns an exit status when the run ends here (help,
 // version, usage error), nothing when the inputs are to be read.
 std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
@@ -116,6 +156,8 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
             options.texts.push_back(arg);
             continue;
         }
+
+        // The option's name, and its value as "--name=value" or the next argument.
         std::string_view name = arg;
         std::optional<std::string_view> value;
         if (const auto equals = arg.find('='); equals != std::string_view::npos) {
@@ -134,54 +176,33 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
         if (value && !takes_value)
             return UsageError("option " + cli::QuoteForTerminal(name, kShownInput) +
                               " takes no value");
-        if (name == "--") {
+
+        // The option itself.
+        std::optional<int> status;
+        if (name == "--")
             options_ended = true;
-        } else if (name == "--int") {
+        else if (name == "--int")
             options.mode = Mode::Integer;
-        } else if (name == "--double") {
+        else if (name == "--double")
             options.mode = Mode::Double;
-        } else if (name == "--add") {
-            const auto text = take_value();
-            if (!text)
-                return UsageError("--add needs an INTEGER");
-            const auto addend = numtext::ReadInt64(*text);
-            if (!addend)
-                return UsageError("--add: " + cli::QuoteForTerminal(*text, kShownInput) +
-                                  " is not a 64-bit integer");
-            options.addend = *addend;
-        } else if (name == "--format") {
-            const auto text = take_value();
-            if (!text)
-                return UsageError("--format needs text or json");
-            if (*text == "text")
-                options.format = Format::Text;
-            else if (*text == "json")
-                options.format = Format::Json;
-            else
-                return UsageError("--format: " + cli::QuoteForTerminal(*text, kShownInput) +
-                                  " is neither text nor json");
-        } else if (name == "--extended") {
+        else if (name == "--extended")
             options.extended = true;
-        } else if (name == "--swap-bytes") {
+        else if (name == "--swap-bytes")
             options.swap_bytes = true;
-        } else if (name == "--next" || name == "--prev") {
-            const std::string option(name);
-            const auto text = take_value();
-            if (!text)
-                return UsageError(option + " needs a count N");
-            const auto count = numtext::ReadInt64(*text);
-            if (!count || *count < 1 || *count > kMaxSteps)
-                return UsageError(option + ": " + cli::QuoteForTerminal(*text, kShownInput) +
-                                  " is not a count from 1 to 2^53");
-            options.steps = static_cast<std::uint64_t>(*count);
-            options.steps_up = name == "--next";
-        } else if (name == "--help" || name == "-h") {
+        else if (name == "--add")
+            status = TakeAddend(take_value(), options);
+        else if (name == "--format")
+            status = TakeFormat(take_value(), options);
+        else if (name == "--next" || name == "--prev")
+            status = TakeSteps(name, take_value(), options);
+        else if (name == "--help" || name == "-h")
             return PrintAndExit(std::string(kUsage) + std::string(kHelp));
-        } else if (name == "--version") {
+        else if (name == "--version")
             return PrintAndExit("quadra-cli " QUADRA_VERSION "\n");
-        } else {
+        else
             return UsageError("unknown option " + cli::QuoteForTerminal(name, kShownInput));
-        }
+        if (status)
+            return status;
     }
     return std::nullopt;
 }

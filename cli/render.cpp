@@ -50,7 +50,7 @@ static_assert([] {
 
 // The flags object, and the end of the line unless more keys follow.
 char *AppendFlags(char *text, std::int64_t value, std::int64_t addend, bool line_ends) noexcept {
-    const views::Flags flags = views::UnpackFlags(views::SumFlags(value, addend));
+    const views::Flags flags = views::SumFlags(value, addend);
     std::memcpy(text, kFlagsLineEnd, sizeof kFlagsLineEnd - 1);
     text[kFlagDigit[0]] = flags.CF ? '1' : '0';
     text[kFlagDigit[1]] = flags.OF ? '1' : '0';

@@ -1,4 +1,5 @@
-#include "reading_text.h"
+#include "internal/arithmetic.h"
+#include "internal/reading_text.h"
 #include "readings.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ static_assert(kFivePowers.back().size == kFivePowerLimbs &&
               kTwoPowers.back().size == kTwoPowerLimbs);
 
 using Decimal = Limbs<kSmallLimbs + kFivePowerLimbs>;
+// Room for every magnitude's digits.
 static_assert(kSmallLimbs + kFivePowerLimbs >= kMaxLimbs);
 
 // small x power, by columns: a column adds at most kSmallLimbs products below 10^18 and a
@@ -129,8 +131,8 @@ void MultiplyInto(const Limbs<A> &small, const Limbs<B> &power, Decimal &out) no
 void PutNineDigits(std::uint32_t limb, char *out) noexcept {
     out[0] = static_cast<char>('0' + limb / 100000000);
     limb %= 100000000;
-    detail::PutFourDigits(limb / 10000, out + 1);
-    detail::PutFourDigits(limb % 10000, out + 5);
+    internal::PutFourDigits(limb / 10000, out + 1);
+    internal::PutFourDigits(limb % 10000, out + 5);
 }
 
 std::size_t DigitCount(std::uint32_t limb) noexcept {

@@ -1,4 +1,4 @@
-#include "reading_text.h"
+#include "internal/reading_text.h"
 #include "readings.h"
 
 namespace numtext {

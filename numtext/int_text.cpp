@@ -1,5 +1,7 @@
 #include "int_text.h"
 
+#include "internal/arithmetic.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -42,29 +44,14 @@ inline const char *SkipZeros(const char *p, const char *end) {
     return p;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101;
+using internal::AreEightDigits;
+using internal::EightDigitsValue;
+using internal::kEachByte;
+using internal::LoadBytes;
+
+constexpr std::uint64_t kOnes = kEachByte;
 constexpr std::uint64_t kTops = 0x80 * kOnes;
-constexpr std::uint64_t kZeros = 0x30 * kOnes; // eight "0"
-
-// The bytes of v in the opposite order, for big-endian machines (no compiler intrinsic, so
-// that every compiler takes it).
-constexpr std::uint64_t SwapBytes(std::uint64_t v) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i, v >>= 8)
-        swapped = (swapped << 8) | (v & 0xFF);
-    return swapped;
-}
-static_assert(SwapBytes(0x0102030405060708) == 0x0807060504030201);
-
-// Bytes p[0..size), size up to 8, as one word: the first in the lowest lane, zeros above
-// the last.
-inline std::uint64_t LoadLanes(const char *p, std::size_t size) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, p, size);
-    if constexpr (std::endian::native == std::endian::big)
-        v = SwapBytes(v);
-    return v;
-}
+constexpr std::uint64_t kZeros = internal::kZeroDigitLanes; // eight "0"
 
 // The n bytes at p, n from 1 to 16, right-aligned in sixteen lanes (high's eight, then
 // low's) behind "0" bytes: read as sixteen digits, the lanes have the value of the n.
@@ -77,37 +64,19 @@ inline void LoadSixteenLanes(const char *p, std::size_t n, std::uint64_t &high,
         return ((x ^ kZeros) << (4 * k) << (4 * k)) ^ kZeros;
     };
     if (n >= 8) {
-        high = shift_in_zeros(LoadLanes(p, 8), 16 - n);
-        low = LoadLanes(p + n - 8, 8);
+        high = shift_in_zeros(LoadBytes(p, 8), 16 - n);
+        low = LoadBytes(p + n - 8, 8);
         return;
     }
     high = kZeros;
     if (n >= 4) {
-        low = shift_in_zeros(LoadLanes(p, 4), 8 - n) | LoadLanes(p + n - 4, 4) << 32;
+        low = shift_in_zeros(LoadBytes(p, 4), 8 - n) | LoadBytes(p + n - 4, 4) << 32;
     } else {
         // The first, middle and last bytes, some of them the same byte when n < 3; the
         // lanes after the n-th are moved out of the word.
         low = shift_in_zeros(
-            LoadLanes(p, 1) | LoadLanes(p + n / 2, 1) << 8 | LoadLanes(p + n - 1, 1) << 16, 8 - n);
+            LoadBytes(p, 1) | LoadBytes(p + n / 2, 1) << 8 | LoadBytes(p + n - 1, 1) << 16, 8 - n);
     }
-}
-
-// Whether the eight lanes of v are decimal digits. A byte is one when its high nibble is 3
-// and adding 6 keeps it so (0x30..0x39); adding 6 can carry out of a byte only if its high
-// nibble is already wrong.
-inline bool DecimalLanes(std::uint64_t v) {
-    constexpr std::uint64_t kNibbles = 0xF0 * kOnes;
-    return (((v & kNibbles) ^ kZeros) | (((v + 0x06 * kOnes) & kNibbles) ^ kZeros)) == 0;
-}
-
-// Eight decimal digits, the first the most significant, as a number. Once "0" is taken from
-// each lane, neighbouring lanes are combined pairwise (d0 * 10 + d1, then by 100, then by
-// 10^4), and no lane ever exceeds its width, so no product carries into the next lane.
-inline std::uint64_t DecimalLanesValue(std::uint64_t v) {
-    v -= kZeros;
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
-    return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
 }
 
 // The top bit of each byte of v that is no hex digit. With the top bits cleared, a byte is
@@ -164,10 +133,10 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
 // that shorter texts do not pay for its registers.
 [[gnu::noinline]] std::int64_t ReadLongDecimal(const char *p, const char *stop, const char *end,
                                                bool negative, std::int64_t fallback) {
-    const std::uint64_t high = LoadLanes(p, 8), low = LoadLanes(p + 8, 8);
-    if (!DecimalLanes(high) || !DecimalLanes(low))
+    const std::uint64_t high = LoadBytes(p, 8), low = LoadBytes(p + 8, 8);
+    if (!AreEightDigits(high) || !AreEightDigits(low))
         return FinishDecimal(p, stop, end, 0, negative, fallback);
-    const std::uint64_t m = DecimalLanesValue(high) * 100000000 + DecimalLanesValue(low);
+    const std::uint64_t m = EightDigitsValue(high) * 100000000 + EightDigitsValue(low);
     return FinishDecimal(p + 16, stop, end, m, negative, fallback);
 }
 
@@ -184,10 +153,10 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
     if (n - 1 < 16) {
         std::uint64_t high, low;
         LoadSixteenLanes(p, n, high, low);
-        if (DecimalLanes(high) && DecimalLanes(low)) {
-            if (n <= 8) // high is all "0"; skipping it measured faster
-                return Signed(DecimalLanesValue(low), negative);
-            return Signed(DecimalLanesValue(high) * 100000000 + DecimalLanesValue(low), negative);
+        if (AreEightDigits(high) && AreEightDigits(low)) {
+            if (n <= 8) // high is all "0"
+                return Signed(EightDigitsValue(low), negative);
+            return Signed(EightDigitsValue(high) * 100000000 + EightDigitsValue(low), negative);
         }
         return FinishDecimal(p, end, end, 0, negative, fallback);
     }
@@ -198,28 +167,28 @@ inline std::int64_t Signed(std::uint64_t m, bool negative) {
 
 // The value of the n hex digits at p, n from 1 to 16, when all n bytes are digits. No load
 // reaches past p + n: a head from p and a tail ending at p + n overlap, and the tail's
-// digits beyond the head's are appended to the head's value. In base 16 appending is a
-// shift and a mask, which measured faster than aligning the lanes as ReadDecimal does.
+// digits beyond the head's are appended to the head's value: in base 16 appending is a
+// shift and a mask.
 inline bool HexValue(const char *p, std::size_t n, std::uint64_t &m) {
     // head * 16^extra + the last `extra` digits of tail.
     const auto join = [](std::uint64_t head, std::uint64_t tail, std::size_t extra) {
         return head << (4 * extra) | (tail & ((std::uint64_t{1} << (4 * extra)) - 1));
     };
     if (n >= 8) {
-        const std::uint64_t head = LoadLanes(p, 8), tail = LoadLanes(p + n - 8, 8);
+        const std::uint64_t head = LoadBytes(p, 8), tail = LoadBytes(p + n - 8, 8);
         m = join(HexLanesValue(head), HexLanesValue(tail), n - 8);
         return (NonHexLanes(head) | NonHexLanes(tail)) == 0;
     }
     if (n >= 4) {
-        const std::uint64_t lanes = LoadLanes(p, 4) | LoadLanes(p + n - 4, 4) << 32;
+        const std::uint64_t lanes = LoadBytes(p, 4) | LoadBytes(p + n - 4, 4) << 32;
         const std::uint64_t value = HexLanesValue(lanes);
         m = join(value >> 16, value, n - 4);
         return NonHexLanes(lanes) == 0;
     }
     // The first, middle and last bytes, some of them the same byte when n < 3, and "0" in the
     // lanes after them: the value is that of three digits, the repeated ones shifted out.
-    const std::uint64_t lanes = LoadLanes(p, 1) | LoadLanes(p + n / 2, 1) << 8 |
-                                LoadLanes(p + n - 1, 1) << 16 | kZeros << 24;
+    const std::uint64_t lanes = LoadBytes(p, 1) | LoadBytes(p + n / 2, 1) << 8 |
+                                LoadBytes(p + n - 1, 1) << 16 | kZeros << 24;
     m = HexLanesValue(lanes) >> (20 + 4 * (3 - n));
     return NonHexLanes(lanes) == 0;
 }

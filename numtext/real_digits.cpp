@@ -1,8 +1,8 @@
 #include "real_digits.h"
 
 #include "binary64.h"
-#include "ext_float.h"
-#include "internal/digit_bytes.h"
+#include "internal/arithmetic.h"
+#include "internal/powers.h"
 
 #include <array>
 #include <bit>
@@ -14,16 +14,11 @@ namespace numtext {
 namespace {
 
 using internal::DigitBytes;
+using internal::DigitCountEstimate;
+using internal::kPowersOfTen;
+using internal::MulFull;
+using internal::Product128;
 using internal::StoreBytes;
-
-// 10^n for n = 0 .. 19; 10^19 is the largest power of ten below 2^64.
-constexpr std::array<std::uint64_t, 20> kPow10 = [] {
-    std::array<std::uint64_t, 20> p{};
-    p[0] = 1;
-    for (std::size_t n = 1; n < p.size(); ++n)
-        p[n] = p[n - 1] * 10;
-    return p;
-}();
 
 // Bits of the binary64 nearest to log10 2, 0.30102999566398120.
 constexpr std::uint64_t kLog10Of2Bits = 0x3FD34413509F79FF;
@@ -48,11 +43,6 @@ constexpr int WantedExponent(int e) {
     return truncated + (product > 0 && product != truncated ? 1 : 0);
 }
 
-// The index CachedPower gives for k0, the smallest K = -450 + 18 i not below k0.
-constexpr int GridIndex(int k0) {
-    return (k0 - kCachedPowerFirstK + kCachedPowerStep - 1) / kCachedPowerStep;
-}
-
 // k0 and so the grid entry depend on e alone, so the compiler works them out once for each
 // of the 2098 exponents, with the same binary64 product, and scaling costs one byte load
 // instead of a chain of conversions. Unscaled exponents hold 0 and are never read.
@@ -61,7 +51,7 @@ constexpr std::array<std::uint8_t, kMaxE - kMinE + 1> kGridIndexOfE = [] {
     for (int e = kMinE; e <= kMaxE; ++e)
         if (e < kUnscaledMinE || e > kUnscaledMaxE)
             index[static_cast<std::size_t>(e - kMinE)] =
-                static_cast<std::uint8_t>(GridIndex(WantedExponent(e)));
+                static_cast<std::uint8_t>(CachedPowerIndex(WantedExponent(e)));
     return index;
 }();
 
@@ -73,36 +63,13 @@ constexpr bool ScaledExponentsStayInGrid() {
             continue;
         const double product =
             static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
-        const int index = GridIndex(WantedExponent(e));
+        const int index = CachedPowerIndex(WantedExponent(e));
         if (product == static_cast<int>(product) || index < 8 || index > 43)
             return false;
     }
     return true;
 }
 static_assert(ScaledExponentsStayInGrid());
-
-struct Product128 {
-    std::uint64_t hi, lo;
-};
-
-// The exact 128-bit product a * b.
-inline Product128 MulFull(std::uint64_t a, std::uint64_t b) noexcept {
-#if defined(__SIZEOF_INT128__) && !defined(NUMTEXT_NO_INT128)
-    __extension__ using u128 = unsigned __int128;
-    const u128 p = static_cast<u128>(a) * b;
-    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#else
-    // Schoolbook product of the 32-bit halves; the middle column is below 3 * 2^32.
-    const std::uint64_t mask = 0xFFFFFFFF;
-    const std::uint64_t ah = a >> 32, al = a & mask;
-    const std::uint64_t bh = b >> 32, bl = b & mask;
-    const std::uint64_t ll = al * bl;
-    const std::uint64_t hl = ah * bl;
-    const std::uint64_t lh = al * bh;
-    const std::uint64_t mid = (ll >> 32) + (hl & mask) + (lh & mask);
-    return {ah * bh + (hl >> 32) + (lh >> 32) + (mid >> 32), (mid << 32) | (ll & mask)};
-#endif
-}
 
 // The digits fill bytes 0 to 14 and the exponent follows the padding byte 15.
 static_assert(std::is_trivially_copyable_v<DecimalDigits> && offsetof(DecimalDigits, k) >= 16);
@@ -119,7 +86,7 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         return result;
     }
 
-    // The magnitude exactly as f * 2^e with bit 63 of f set.
+    // Step 1: the magnitude exactly as f * 2^e with bit 63 of f set.
     std::uint64_t f;
     int e;
     if (E != 0) {
@@ -131,9 +98,9 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         e = 1 - Binary64::kBias - Binary64::kFractionBits - s;
     }
 
-    // Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to 20 digits.
-    // Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of e. The
-    // product is the upper half of the 128-bit product with halves rounded up, and is
+    // Step 2: scaling. Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to
+    // 20 digits. Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of
+    // e. The product is the upper half of the 128-bit product with halves rounded up, and is
     // deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
     std::uint64_t c = f;
     int ce = e;
@@ -148,16 +115,15 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
         K = kCachedPowerFirstK + kCachedPowerStep * static_cast<int>(index);
     }
 
-    // The integer part I = floor(Q) has bit length L = 64 - shift when c has its top bit
-    // set and 63 - shift when not, and has t or t + 1 decimal digits for
-    // t = floor(L * 1233 / 4096): 1233 / 4096 is just above log10 2, close enough for every
-    // L from 3 to 64. Both estimates and their powers of ten are ready before c is; its top
-    // bit then picks one.
+    // Step 3: the first 18 or 19 digits. The integer part I = floor(Q) has bit length L = 64 -
+    // shift when c has its top bit set and 63 - shift when not, and has t or t + 1 decimal digits
+    // for the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
+    // before c is; its top bit then picks one.
     const int shift = -ce; // 0 .. 61
-    const int t_top = ((64 - shift) * 1233) >> 12;
-    const int t_not_top = ((63 - shift) * 1233) >> 12;
-    const std::uint64_t scale_top = kPow10[18 - (t_top > 18 ? 18 : t_top)];
-    const std::uint64_t scale_not_top = kPow10[18 - t_not_top];
+    const int t_top = DigitCountEstimate(64 - shift);
+    const int t_not_top = DigitCountEstimate(63 - shift);
+    const std::uint64_t scale_top = kPowersOfTen[18 - (t_top > 18 ? 18 : t_top)];
+    const std::uint64_t scale_not_top = kPowersOfTen[18 - t_not_top];
     // The pick is made with a mask: c's top bit is a coin toss, no branch to predict.
     const std::uint64_t top = 0 - (c >> 63); // all ones or zero
     const int t = t_not_top + ((t_top - t_not_top) & static_cast<int>(top));
@@ -174,15 +140,16 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     } else {
         D = c / 10; // Q = c, an integer of 19 or 20 digits
     }
-    const bool one_more_digit = D >= kPow10[18];
+    const bool one_more_digit = D >= kPowersOfTen[18];
     int j = t + (one_more_digit ? 1 : 0); // digits of I
     // D19 = the first 19 digits, the last of them 0 when only 18 were taken: D + 9 D under
     // a mask, so that no branch is taken on what is close to a coin toss for random values.
     const std::uint64_t only_18 = std::uint64_t{one_more_digit} - 1; // all ones or zero
     const std::uint64_t D19 = D + ((D * 9) & only_18);
 
-    // Rounding to 17 digits with ties to even and then to 15 by the 16th digit alone rounds
-    // the fifteen digits up exactly when the 16th to 18th digits read 495 or more:
+    // Step 4: rounding to fifteen digits. Rounding to 17 digits with ties to even and then to 15 by
+    // the 16th digit alone rounds the fifteen digits up exactly when the 16th to 18th digits read
+    // 495 or more:
     // - from 500, the 16th digit is 5 or more, and the first rounding cannot lower it (a
     //   carry out of it has already raised the fifteen digits);
     // - from 490 to 494, the 18th digit cuts, leaving a 4 in the 16th place;
@@ -193,12 +160,12 @@ DecimalDigits RealDigits(std::uint64_t bits) noexcept {
     // floor((D19 + 5050) / 10000).
     const std::uint64_t X = D19 + 5050; // D15 = floor(X / 10^4)
 
-    // The fifteen digits in groups of 3, 4, 4 and 4, each cut from X directly so that the
-    // four divisions run side by side.
+    // Step 5: the digits as bytes. The fifteen digits in groups of 3, 4, 4 and 4, each cut from X
+    // directly so that the four divisions run side by side.
     std::uint64_t groups01, groups23;
-    if (X < kPow10[19]) {
-        const std::uint64_t to3 = X / kPow10[16], to7 = X / kPow10[12];
-        const std::uint64_t to11 = X / kPow10[8], to15 = X / kPow10[4];
+    if (X < kPowersOfTen[19]) {
+        const std::uint64_t to3 = X / kPowersOfTen[16], to7 = X / kPowersOfTen[12];
+        const std::uint64_t to11 = X / kPowersOfTen[8], to15 = X / kPowersOfTen[4];
         groups01 = to3 | ((to7 - to3 * 10000) << 32);
         groups23 = (to11 - to7 * 10000) | ((to15 - to11 * 10000) << 32);
     } else { // D15 = 10^15: the rounding carried past the first digit

@@ -1,6 +1,9 @@
 #include "real_read.h"
 
 #include "binary64.h"
+#include "internal/arithmetic.h"
+#include "internal/decimal_to_binary.h"
+#include "internal/powers.h"
 
 #include <array>
 #include <bit>
@@ -20,12 +23,6 @@ constexpr std::size_t kMaxLength = 255;
 // Exponent digits stop adding up once their value reaches this: T is then far beyond the
 // powers of ten, where every M gives zero or infinity.
 constexpr int kExponentDigitsStop = 100000;
-
-// The powers of ten that PowerOfTen gives: the grid from 10^-450 to 10^432, and below it down
-// to the grid's first entry times the smallest SmallPower entry, 10^-450 x 10^-17.
-constexpr int kHighestPower = kCachedPowerFirstK + kCachedPowerStep * (kCachedPowerCount - 1);
-constexpr int kLowestPower = kCachedPowerFirstK - (kSmallPowerCount - 1);
-constexpr int kPowerCount = kHighestPower - kLowestPower + 1;
 
 // A normalised ExtFloat holds 64 significant bits; binary64 keeps 53 of them.
 constexpr int kSignificandBits = Binary64::kFractionBits + 1;
@@ -57,31 +54,6 @@ constexpr bool CanBeScanned(char ch) {
     return c < 128 && ((kScannedSet[c >> 6] >> (c & 63)) & 1) != 0;
 }
 
-// Eight ASCII digits in one little-endian word, first digit in the low byte. A byte is a
-// digit when its high nibble is 3 and adding 6 keeps it so (0x3A..0x3F move to 0x4_). A
-// carry out of a byte needs a byte of 0xFA or more, which already fails the first test.
-constexpr bool AreEightDigits(std::uint64_t w) {
-    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0;
-    return ((w & high) | (((w + 0x0606060606060606) & high) >> 4)) == 0x3333333333333333;
-}
-
-// Their value, combined in three rounds of neighbouring lanes: bytes into pairs 10a + b,
-// 16-bit lanes into 100a + b, 32-bit lanes into 10000a + b. No lane outgrows its width.
-constexpr std::uint64_t EightDigitsValue(std::uint64_t w) {
-    w -= 0x3030303030303030;
-    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;
-    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFF;
-    return (w & 0xFFFF) * 10000 + (w >> 32);
-}
-
-// 10^T for T from kLowestPower to kHighestPower as PowerOfTen defines it: the grid entry 10^K
-// at or just above T times SmallPower's 10^-(K - T), rounded as ExtMul rounds. These products
-// are not always the nearest ExtFloat to 10^T, so the table stores them as they come out,
-// and reading costs one lookup and one product instead of two products.
-constexpr ExtFloat kPowers[kPowerCount] = {
-#include "real_read_powers.inc"
-};
-
 // M x 10^T as binary64 bits (DecimalToBinary64), in line in both scans.
 [[gnu::always_inline]] inline std::uint64_t ToBinary64(bool negative, std::uint64_t M, int T) {
     const std::uint64_t zero = negative ? Binary64::kSignMask : 0;
@@ -97,7 +69,7 @@ constexpr ExtFloat kPowers[kPowerCount] = {
     int e = -z;
     if (T != 0) {
         const ExtFloat product =
-            ExtMul({f, static_cast<std::int16_t>(e)}, kPowers[T - kLowestPower]);
+            ExtMul({f, static_cast<std::int16_t>(e)}, kReadPowers[T - kLowestPower]);
         f = product.f;
         e = product.e;
     }
@@ -170,13 +142,12 @@ template <bool kMarked>
 template <bool kMarked>
 [[gnu::always_inline]] inline const char *ReadDigits(const char *p, const char *stop,
                                                      std::uint64_t &M, Bytes<kMarked> at) {
-    if constexpr (!kMarked && std::endian::native == std::endian::little) {
+    if constexpr (!kMarked) {
         while (stop - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, sizeof w);
-            if (!AreEightDigits(w))
+            const std::uint64_t w = internal::LoadBytes(p);
+            if (!internal::AreEightDigits(w))
                 break;
-            M = M * 100000000 + EightDigitsValue(w);
+            M = M * 100000000 + internal::EightDigitsValue(w);
             p += 8;
         }
     }
@@ -239,6 +210,20 @@ template <bool kMarked>
     return p != end;
 }
 
+// "Inf" or "Nan" in any case as the whole of [p, end), after the sign; kNoValue for anything
+// else.
+template <bool kMarked>
+std::uint64_t ReadWord(const char *p, const char *const end, bool negative, Bytes<kMarked> at) {
+    if (end - p != 3)
+        return kNoValue;
+    const unsigned a = at(p) | 0x20, b = at(p + 1) | 0x20, z = at(p + 2) | 0x20;
+    if (a == 'i' && b == 'n' && z == 'f')
+        return negative ? Binary64::kNegativeInfinity : Binary64::kPositiveInfinity;
+    if (a == 'n' && b == 'a' && z == 'n')
+        return Binary64::kDefaultNan;
+    return kNoValue;
+}
+
 // The scan over a trimmed text [p, end): a sign, then either one of the words or a number
 // M x 10^T, with M the first 19 significant digits rounded by the rest.
 template <bool kMarked>
@@ -247,17 +232,9 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     if (!TakeSign(p, end, negative, at))
         return kNoValue;
 
-    // Anything that cannot start a number must be the whole of a word.
-    if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e') {
-        if (end - p != 3)
-            return kNoValue;
-        const unsigned a = at(p) | 0x20, b = at(p + 1) | 0x20, z = at(p + 2) | 0x20;
-        if (a == 'i' && b == 'n' && z == 'f')
-            return negative ? Binary64::kNegativeInfinity : Binary64::kPositiveInfinity;
-        if (a == 'n' && b == 'a' && z == 'n')
-            return Binary64::kDefaultNan;
-        return kNoValue;
-    }
+    // Step 1: anything that cannot start a number must be the whole of a word.
+    if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e')
+        return ReadWord(p, end, negative, at);
 
     // M holds the first 19 significant digits, R the 20th, S whether any later one is not 0;
     // the number read is M x 10^X exactly while count is at most 19, and about that after.
@@ -266,7 +243,8 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     unsigned R = 0;
     bool S = false;
 
-    // Integer part: leading zeros are not significant; digits past the 19th scale by ten.
+    // Step 2, the integer part: leading zeros are not significant; digits past the 19th scale by
+    // ten.
     while (p != end && at(p) == '0')
         ++p;
     const char *const integerStart = p;
@@ -279,8 +257,8 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
         count += X;
     }
 
-    // Fraction part: each digit kept in M divides by ten; zeros before the first significant
-    // digit only do that.
+    // Step 3, the fraction part: each digit kept in M divides by ten; zeros before the first
+    // significant digit only do that.
     if (p != end && at(p) == '.') {
         ++p;
         if (count == 0) {
@@ -300,16 +278,17 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
             p = ReadTail(p, end, count == kKeptDigits, R, S, at);
     }
 
-    // Round M to 19 digits, half to even with S breaking ties upward; M may reach 10^19.
+    // Step 4: round M to 19 digits, half to even with S breaking ties upward; M may reach 10^19.
     if (R > 5 || (R == 5 && (S || (M & 1) != 0)))
         ++M;
 
-    // The exponent, if any.
+    // Step 5: the exponent, if any.
     int N;
     if (!ReadExponent(p, end, N, at))
         return kNoValue;
 
-    // T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or infinity far sooner.
+    // Step 6: the value. T = X + N needs no clamp to -1000 .. 1000: ToBinary64 gives zero or
+    // infinity far sooner.
     return ToBinary64(negative, M, X + N);
 }
 
@@ -428,16 +407,6 @@ std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
 
 std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept {
     return ToBinary64(negative, M, T);
-}
-
-PowerOfTenResult PowerOfTen(int T) noexcept {
-    // Above the grid's last entry no entry lies at or above T; below 10^-467 the gap to the
-    // first entry is wider than SmallPower reaches.
-    if (T > kHighestPower)
-        return {PowerOfTenResult::Kind::Overflow, {}};
-    if (T < kLowestPower)
-        return {PowerOfTenResult::Kind::Underflow, {}};
-    return {PowerOfTenResult::Kind::Value, kPowers[T - kLowestPower]};
 }
 
 } // namespace numtext

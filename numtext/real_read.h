@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ext_float.h"
 #include "number_format.h"
 
 #include <cstdint>
@@ -44,16 +43,5 @@ inline std::optional<std::uint64_t> ReadReal(std::string_view text,
         return std::nullopt;
     return bits;
 }
-
-// M x 10^T as binary64 bits, M from 0 to 10^19, T from -1000 to 1000 (the ends mean
-// zero and infinity).
-std::uint64_t DecimalToBinary64(bool negative, std::uint64_t M, int T) noexcept;
-
-// 10^T for T from -999 to 999, or an overflow or underflow mark.
-struct PowerOfTenResult {
-    enum class Kind { Value, Overflow, Underflow } kind;
-    ExtFloat power;
-};
-PowerOfTenResult PowerOfTen(int T) noexcept;
 
 } // namespace numtext

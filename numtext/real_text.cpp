@@ -1,6 +1,8 @@
 #include "real_text.h"
 
 #include "binary64.h"
+#include "internal/arithmetic.h"
+#include "internal/reading_text.h"
 #include "real_digits.h"
 
 #include <array>
@@ -17,25 +19,9 @@ constexpr int kPositionalMaxK = 14;
 
 // The text is assembled in 64-bit words that hold eight characters, the first in the lowest
 // byte; loads and stores keep that order in memory on any machine.
-inline std::uint64_t LoadBytes(const unsigned char *p) noexcept {
-    std::uint64_t v = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            v |= std::uint64_t{p[i]} << (8 * i);
-    }
-    return v;
-}
-
-inline void StoreBytes(std::uint64_t v, char *p) noexcept {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(p, &v, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            p[i] = static_cast<char>(v >> (8 * i));
-    }
-}
+using internal::kEachByte;
+using internal::LoadBytes;
+using internal::StoreBytes;
 
 // The lowest n bytes of a 16-byte pair of words, for n = 0 to 16.
 struct ByteMask {
@@ -51,8 +37,6 @@ constexpr std::array<ByteMask, 17> kByteMasks = [] {
     }
     return masks;
 }();
-
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
 // The decimal digits of every exponent magnitude up to 324, without leading zeros, as up to
 // three characters in the low bytes and their number in the top byte: 1.3 KB that save a
@@ -72,23 +56,79 @@ constexpr std::array<std::uint32_t, kMaxExponent + 1> kExponentText = [] {
 // The two words of digits are read from the object's first 16 bytes.
 static_assert(sizeof(DecimalDigits) >= 16);
 
+// The characters of the fifteen digits: a holds characters 0 to 7, b characters 8 to 15
+// (the last one is not a digit and is never part of the text); count digits up to the last
+// nonzero one.
+struct DigitChars {
+    std::uint64_t a, b;
+    int count;
+};
+
+// Positional with an integer part: n = k + 1 integer digits, kept whole even where they end
+// in zeros, then the mark and the remaining digits one place further on. Both are cut from
+// the characters and the characters moved one byte up, under masks, so that the position
+// of the mark costs no branch; with no fraction digits the length ends the text at n.
+[[gnu::always_inline]] inline int WriteWhole(const DigitChars &d, int k, char mark, char *text) {
+    const int n = k + 1;
+    const ByteMask keep = kByteMasks[n];
+    const ByteMask through_mark = kByteMasks[n + 1];
+    const std::uint64_t marks = kEachByte * static_cast<unsigned char>(mark);
+    const std::uint64_t moved_lo = d.a << 8;
+    const std::uint64_t moved_hi = (d.b << 8) | (d.a >> 56);
+    StoreBytes((d.a & keep.lo) | (marks & through_mark.lo & ~keep.lo) |
+                   (moved_lo & ~through_mark.lo),
+               text);
+    StoreBytes((d.b & keep.hi) | (marks & through_mark.hi & ~keep.hi) |
+                   (moved_hi & ~through_mark.hi),
+               text + 8);
+    return d.count > n ? d.count + 1 : n;
+}
+
+// Positional below 1: "0", the mark, -k - 1 zeros (at most four, from the six written),
+// then the digits: characters 0 to 7, and 7 to 14 so as to stay inside the buffer.
+[[gnu::always_inline]] inline int WriteFraction(const DigitChars &d, int k, char mark, char *text) {
+    const int zeros = -k - 1;
+    StoreBytes((kEachByte * '0' & ~std::uint64_t{0xFF00}) |
+                   (std::uint64_t{static_cast<unsigned char>(mark)} << 8),
+               text);
+    StoreBytes(d.a, text + 2 + zeros);
+    StoreBytes((d.a >> 56) | (d.b << 8), text + 9 + zeros);
+    return 2 + zeros + d.count;
+}
+
+// With an exponent: the first digit, the mark and the other fourteen characters, cut to the
+// digits that count by where "E" goes. Then "E", a "-" for a negative exponent, and its one
+// to three digits from the table. Every character is stored and the end moved past the
+// ones that count, so that neither the sign nor the length of the exponent costs a branch.
+[[gnu::always_inline]] inline int WriteScientific(const DigitChars &d, int k, char mark,
+                                                  char *text) {
+    text[0] = static_cast<char>(d.a);
+    text[1] = mark;
+    StoreBytes((d.a >> 8) | (d.b << 56), text + 2);
+    StoreBytes(d.b >> 8, text + 10);
+    int p = d.count > 1 ? d.count + 1 : 1;
+    text[p++] = 'E';
+    text[p] = '-';
+    p += k < 0 ? 1 : 0;
+    const std::uint32_t exponent = kExponentText[static_cast<std::size_t>(k < 0 ? -k : k)];
+    text[p] = static_cast<char>(exponent);
+    text[p + 1] = static_cast<char>(exponent >> 8);
+    text[p + 2] = static_cast<char>(exponent >> 16);
+    p += static_cast<int>(exponent >> 24);
+    return p;
+}
+
 } // namespace
 
 // Every store below lands inside the 22 bytes of out, and the bytes past the returned length
 // are left as they fall.
 std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) noexcept {
-    if (!Binary64::IsFinite(bits)) {
-        if (Binary64::Fraction(bits) != 0) {
-            std::memcpy(out, "Nan", 3);
-            return 3;
-        }
-        out[0] = Binary64::Sign(bits) ? '-' : '+';
-        std::memcpy(out + 1, "Inf", 3);
-        return 4;
-    }
+    if (!Binary64::IsFinite(bits))
+        return detail::NonFiniteText(bits, out);
 
-    // The fifteen digits as two words, digits 1 to 8 and 9 to 15, loaded as RealDigits
-    // stores them (the byte after the fifteenth digit is padding and is masked off).
+    // Step 1: the fifteen digits as two words, digits 1 to 8 and 9 to 15, loaded as
+    // RealDigits stores them (the byte after the fifteenth digit is padding and is masked
+    // off), and the same as characters.
     const DecimalDigits decimal = RealDigits(bits);
     const auto *raw = reinterpret_cast<const unsigned char *>(&decimal);
     const std::uint64_t digits_lo = LoadBytes(raw);
@@ -97,68 +137,26 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
     int count = 16 - (std::countl_zero(digits_hi) >> 3);
     if (digits_hi == 0)
         count = digits_lo == 0 ? 1 : 8 - (std::countl_zero(digits_lo) >> 3);
-    // The same as characters: a holds characters 0 to 7, b characters 8 to 15 (the last
-    // one is not a digit and is never part of the text).
-    const std::uint64_t a = digits_lo + kEachByte * '0';
-    const std::uint64_t b = digits_hi + kEachByte * '0';
+    const DigitChars chars{digits_lo + kEachByte * '0', digits_hi + kEachByte * '0', count};
 
-    // A minus in front of nothing but zeros and marks is dropped. The marks are not digits
-    // and only zero has 0 as its first digit, so that is negative zero alone.
+    // Step 2: the sign. A minus in front of nothing but zeros and marks is dropped. The
+    // marks are not digits and only zero has 0 as its first digit, so that is negative zero
+    // alone.
     const bool minus = Binary64::Sign(bits) & (digits_lo != 0);
     out[0] = '-';
     char *text = out + (minus ? 1 : 0);
+
+    // Step 3: the layout the decimal exponent picks. The mark is read before the stores,
+    // which could otherwise alias the format.
     const char mark = format.DecimalMark;
     const int k = decimal.k;
     int length;
-    if (k >= 0 && k <= kPositionalMaxK) {
-        // n = k + 1 integer digits, kept whole even where they end in zeros, then the mark
-        // and the remaining digits one place further on. Both are cut from the characters
-        // and the characters moved one byte up, under masks, so that the position of the
-        // mark costs no branch; with no fraction digits the length ends the text at n.
-        const int n = k + 1;
-        const ByteMask keep = kByteMasks[n];
-        const ByteMask through_mark = kByteMasks[n + 1];
-        const std::uint64_t marks = kEachByte * static_cast<unsigned char>(mark);
-        const std::uint64_t moved_lo = a << 8;
-        const std::uint64_t moved_hi = (b << 8) | (a >> 56);
-        StoreBytes((a & keep.lo) | (marks & through_mark.lo & ~keep.lo) |
-                       (moved_lo & ~through_mark.lo),
-                   text);
-        StoreBytes((b & keep.hi) | (marks & through_mark.hi & ~keep.hi) |
-                       (moved_hi & ~through_mark.hi),
-                   text + 8);
-        length = count > n ? count + 1 : n;
-    } else if (k < 0 && k >= kPositionalMinK) {
-        // "0", the mark, -k - 1 zeros (at most four, from the six written), then the
-        // digits: characters 0 to 7, and 7 to 14 so as to stay inside the buffer.
-        const int zeros = -k - 1;
-        StoreBytes((kEachByte * '0' & ~std::uint64_t{0xFF00}) |
-                       (std::uint64_t{static_cast<unsigned char>(mark)} << 8),
-                   text);
-        StoreBytes(a, text + 2 + zeros);
-        StoreBytes((a >> 56) | (b << 8), text + 9 + zeros);
-        length = 2 + zeros + count;
-    } else {
-        // The first digit, the mark and the other fourteen characters, cut to the digits
-        // that count by where "E" goes.
-        text[0] = static_cast<char>(a);
-        text[1] = mark;
-        StoreBytes((a >> 8) | (b << 56), text + 2);
-        StoreBytes(b >> 8, text + 10);
-        int p = count > 1 ? count + 1 : 1;
-        // "E", a "-" for a negative exponent, and its one to three digits from the table.
-        // Every character is stored and the end moved past the ones that count, so that
-        // neither the sign nor the length of the exponent costs a branch.
-        text[p++] = 'E';
-        text[p] = '-';
-        p += k < 0 ? 1 : 0;
-        const std::uint32_t exponent = kExponentText[static_cast<std::size_t>(k < 0 ? -k : k)];
-        text[p] = static_cast<char>(exponent);
-        text[p + 1] = static_cast<char>(exponent >> 8);
-        text[p + 2] = static_cast<char>(exponent >> 16);
-        p += static_cast<int>(exponent >> 24);
-        length = p;
-    }
+    if (k >= 0 && k <= kPositionalMaxK)
+        length = WriteWhole(chars, k, mark, text);
+    else if (k < 0 && k >= kPositionalMinK)
+        length = WriteFraction(chars, k, mark, text);
+    else
+        length = WriteScientific(chars, k, mark, text);
     return static_cast<std::size_t>(length) + (minus ? 1 : 0);
 }
 

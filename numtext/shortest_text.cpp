@@ -1,4 +1,7 @@
-#include "reading_text.h"
+#include "internal/arithmetic.h"
+#include "internal/decimal_to_binary.h"
+#include "internal/powers.h"
+#include "internal/reading_text.h"
 #include "readings.h"
 #include "real_read.h"
 
@@ -11,13 +14,8 @@ namespace numtext {
 
 namespace {
 
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
-    return p;
-}();
+using internal::kPowersOfTen;
+using internal::PutFourDigits;
 
 // A decimal D x 10^(k - digits + 1): `digits` significant digits in D, the first of weight
 // 10^k.
@@ -124,10 +122,10 @@ std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
     const auto middle = static_cast<std::uint32_t>(d.D / 100000000 % 100000000);
     const auto low = static_cast<std::uint32_t>(d.D % 100000000);
     all[0] = static_cast<char>('0' + top);
-    detail::PutFourDigits(middle / 10000, all + 1);
-    detail::PutFourDigits(middle % 10000, all + 5);
-    detail::PutFourDigits(low / 10000, all + 9);
-    detail::PutFourDigits(low % 10000, all + 13);
+    PutFourDigits(middle / 10000, all + 1);
+    PutFourDigits(middle % 10000, all + 5);
+    PutFourDigits(low / 10000, all + 9);
+    PutFourDigits(low % 10000, all + 13);
     const auto n = static_cast<std::size_t>(d.digits);
     const char *digits = all + 17 - n;
     char *p = out;

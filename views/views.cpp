@@ -147,25 +147,15 @@ std::string FractionBox(std::uint64_t pattern) {
     return Boxed(kFractionLabel, FractionValue(pattern));
 }
 
-std::uint32_t SumFlags(std::int64_t a, std::int64_t b) noexcept {
+Flags SumFlags(std::int64_t a, std::int64_t b) noexcept {
     const auto ua = static_cast<std::uint64_t>(a);
     const auto ub = static_cast<std::uint64_t>(b);
     const std::uint64_t s = ua + ub;
-    const std::uint32_t cf = s < ua;
     // Overflow: s's sign differs from both a's and b's, which then agree.
-    const auto of = static_cast<std::uint32_t>(((ua ^ s) & (ub ^ s)) >> 63);
-    const std::uint32_t zf = s == 0;
-    const auto sf = static_cast<std::uint32_t>(s >> 63);
-    return cf | of << 8 | zf << 16 | sf << 24;
+    return {s < ua, (((ua ^ s) & (ub ^ s)) >> 63) != 0, s == 0, (s >> 63) != 0};
 }
 
-Flags UnpackFlags(std::uint32_t word) noexcept {
-    return {(word & 0xFF) != 0, ((word >> 8) & 0xFF) != 0, ((word >> 16) & 0xFF) != 0,
-            ((word >> 24) & 0xFF) != 0};
-}
-
-std::string FlagsLine(std::uint32_t flags) {
-    const Flags f = UnpackFlags(flags);
+std::string FlagsLine(Flags f) {
     std::string line = "  CF = ";
     line += f.CF ? '1' : '0';
     line += ", OF = ";

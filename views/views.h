@@ -56,15 +56,16 @@ std::string SignBox(std::uint64_t pattern);
 std::string ExponentBox(std::uint64_t pattern);
 std::string FractionBox(std::uint64_t pattern);
 
-// Flags of the 64-bit addition a + b, one byte each: CF lowest, then OF, ZF, SF highest.
-std::uint32_t SumFlags(std::int64_t a, std::int64_t b) noexcept;
-
 struct Flags {
     bool CF, OF, ZF, SF;
+
+    friend bool operator==(const Flags &, const Flags &) = default;
 };
-Flags UnpackFlags(std::uint32_t word) noexcept;
+
+// Flags of the 64-bit addition a + b.
+Flags SumFlags(std::int64_t a, std::int64_t b) noexcept;
 
 // "  CF = 0, OF = 0, ZF = 1, SF = 0"
-std::string FlagsLine(std::uint32_t flags);
+std::string FlagsLine(Flags flags);
 
 } // namespace views

@@ -3,9 +3,8 @@
 // The integer writer, inline so that a caller writing many integers in a loop pays no call
 // for each: Int64Text in int_text.h is this.
 
-#include "digit_bytes.h"
+#include "arithmetic.h"
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -13,49 +12,16 @@
 
 namespace numtext::internal {
 
-// "00", "01", ..., "99": short numbers are written a pair of digits per lookup.
-inline constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> table{};
-    for (int i = 0; i < 100; ++i) {
-        table[2 * i] = static_cast<char>('0' + i / 10);
-        table[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return table;
-}();
-
-// 10^0 .. 10^19, the powers of ten a 64-bit number can reach.
-inline constexpr std::array<std::uint64_t, 20> kIntPowersOfTen = [] {
-    std::array<std::uint64_t, 20> table{};
-    std::uint64_t power = 1;
-    for (auto &entry : table) {
-        entry = power;
-        power *= 10; // wraps harmlessly after the last entry
-    }
-    return table;
-}();
-
-// Number of decimal digits of m, 1 for 0. 1233 / 4096 is log10(2) closely enough that
-// t = floor(bits * log10 2) for every bit count up to 64, and m lies in [10^(t-1), 10^(t+1)).
-inline std::size_t DecimalDigitCount(std::uint64_t m) {
-    const int bits = std::bit_width(m | 1);
-    const std::size_t t = static_cast<std::size_t>(bits * 1233) >> 12;
-    return t + ((m | 1) >= kIntPowersOfTen[t]);
-}
-
-// Digit values 0 to 9 in every byte lane turned into the characters "0" to "9".
-inline constexpr std::uint64_t kZeroDigitLanes = 0x3030303030303030;
-
 // Writes the n digits of m, 1 <= n <= 8, at out, and may write on up to out + 8: the
 // leading zeros of its eight digit lanes are shifted out, so the stored word starts at the
 // first digit.
 inline void WriteDigitsHead(std::uint32_t m, std::size_t n, char *out) {
-    StoreBytes((EightDigitBytes(m) | kZeroDigitLanes) >> (8 * (8 - n)),
-               reinterpret_cast<unsigned char *>(out));
+    StoreBytes((EightDigitBytes(m) | kZeroDigitLanes) >> (8 * (8 - n)), out);
 }
 
 // Eight digits of m < 10^8, leading zeros included, at out.
 inline void WriteEightDigits(std::uint32_t m, char *out) {
-    StoreBytes(EightDigitBytes(m) | kZeroDigitLanes, reinterpret_cast<unsigned char *>(out));
+    StoreBytes(EightDigitBytes(m) | kZeroDigitLanes, out);
 }
 
 // Writes the n digits of m < 10^4 at out, storing four bytes: two digit pairs, "0012" for

@@ -1,4 +1,4 @@
-#include "numtext/ext_float.h"
+#include "numtext/internal/powers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,26 @@ TEST(ExtMul, PortableProductMatchesWideProduct) {
         0, 1, 0xFFFFFFFF, 0x100000000, 0x8000000000000000, 0xFFFFFFFFFFFFFFFF, 0x80000000FFFFFFFF};
     for (std::uint64_t a : edges)
         for (std::uint64_t b : edges)
-            EXPECT_EQ(numtext::MulHighRoundedPortable(a, b), numtext::MulHighRounded(a, b));
+            EXPECT_EQ(numtext::internal::MulHighRoundedPortable(a, b),
+                      numtext::internal::MulHighRounded(a, b));
     for (int n = 0; n < 200000; ++n) {
         const std::uint64_t a = rng(), b = rng();
-        ASSERT_EQ(numtext::MulHighRoundedPortable(a, b), numtext::MulHighRounded(a, b))
+        ASSERT_EQ(numtext::internal::MulHighRoundedPortable(a, b),
+                  numtext::internal::MulHighRounded(a, b))
+            << std::hex << a << " * " << b;
+        const auto full = numtext::internal::MulFull(a, b);
+        const auto portable = numtext::internal::MulFullPortable(a, b);
+        ASSERT_TRUE(full.hi == portable.hi && full.lo == portable.lo)
             << std::hex << a << " * " << b;
     }
 }
 
 TEST(ExtMul, RoundsTheLowHalfUpFromOneHalf) {
     // 2^63 * 1 = 2^63: the low half is exactly one half and rounds up to 1.
-    EXPECT_EQ(numtext::MulHighRounded(0x8000000000000000, 1), 1u);
-    EXPECT_EQ(numtext::MulHighRounded(0x7FFFFFFFFFFFFFFF, 1), 0u);
-    EXPECT_EQ(numtext::MulHighRounded(0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF), 0xFFFFFFFFFFFFFFFEu);
+    EXPECT_EQ(numtext::internal::MulHighRounded(0x8000000000000000, 1), 1u);
+    EXPECT_EQ(numtext::internal::MulHighRounded(0x7FFFFFFFFFFFFFFF, 1), 0u);
+    EXPECT_EQ(numtext::internal::MulHighRounded(0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF),
+              0xFFFFFFFFFFFFFFFEu);
 }
 
 struct GridRow {

@@ -1,4 +1,6 @@
 #include "numtext/binary64.h"
+#include "numtext/internal/decimal_to_binary.h"
+#include "numtext/internal/powers.h"
 #include "numtext/real_read.h"
 #include "support/big_natural.h"
 

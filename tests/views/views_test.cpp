@@ -209,19 +209,16 @@ TEST(SumFlags, Table) {
         EXPECT_EQ(FlagsLine(SumFlags(c.a, c.b)), c.line) << c.a << " + " << c.b;
 }
 
-TEST(SumFlags, WordLayoutAndUnpacking) {
-    // -1 + 1: carry and zero only, in bytes 0 and 2.
-    EXPECT_EQ(SumFlags(-1, 1), 0x00010001u);
-    // INT64_MAX + 1: overflow and sign, in bytes 1 and 3.
-    EXPECT_EQ(SumFlags(INT64_MAX, 1), 0x01000100u);
-    for (std::uint32_t bits = 0; bits < 16; ++bits) {
-        const std::uint32_t word =
-            (bits & 1) | (bits >> 1 & 1) << 8 | (bits >> 2 & 1) << 16 | (bits >> 3 & 1) << 24;
-        const Flags f = UnpackFlags(word);
-        EXPECT_EQ(f.CF, (bits & 1) != 0);
-        EXPECT_EQ(f.OF, (bits & 2) != 0);
-        EXPECT_EQ(f.ZF, (bits & 4) != 0);
-        EXPECT_EQ(f.SF, (bits & 8) != 0);
+TEST(SumFlags, EachFlagInItsPlace) {
+    // -1 + 1: carry and zero only.
+    EXPECT_EQ(SumFlags(-1, 1), (Flags{true, false, true, false}));
+    // INT64_MAX + 1: overflow and sign only.
+    EXPECT_EQ(SumFlags(INT64_MAX, 1), (Flags{false, true, false, true}));
+    for (int bits = 0; bits < 16; ++bits) {
+        const Flags f{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+        const auto digit = [](bool flag) { return flag ? "1" : "0"; };
+        EXPECT_EQ(FlagsLine(f), std::string("  CF = ") + digit(f.CF) + ", OF = " + digit(f.OF) +
+                                    ", ZF = " + digit(f.ZF) + ", SF = " + digit(f.SF));
     }
 }
 
@@ -249,7 +246,7 @@ TEST(SumFlags, MatchesCheckedArithmeticOnRandomPairs) {
         const bool carry = __builtin_add_overflow(static_cast<std::uint64_t>(a),
                                                   static_cast<std::uint64_t>(b), &unsigned_sum);
         const bool overflow = __builtin_add_overflow(a, b, &signed_sum);
-        const Flags f = UnpackFlags(SumFlags(a, b));
+        const Flags f = SumFlags(a, b);
         ASSERT_EQ(f.CF, carry) << a << " + " << b;
         ASSERT_EQ(f.OF, overflow) << a << " + " << b;
         ASSERT_EQ(f.ZF, unsigned_sum == 0) << a << " + " << b;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "binary64.h"
+#include "../binary64.h"
 
 #include <array>
 #include <cstddef>
@@ -31,22 +31,6 @@ inline Significand SignificandOf(std::uint64_t bits) noexcept {
     const std::uint32_t field = Binary64::Exponent(bits);
     return {Binary64::Fraction(bits) | (field != 0 ? Binary64::kFractionMask + 1 : 0),
             (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits};
-}
-
-// "00" to "99": two digits per table look-up halve a chain of divisions by ten.
-inline constexpr std::array<char, 200> kDigitPairs = [] {
-    std::array<char, 200> t{};
-    for (int i = 0; i < 100; ++i) {
-        t[2 * static_cast<std::size_t>(i)] = static_cast<char>('0' + i / 10);
-        t[2 * static_cast<std::size_t>(i) + 1] = static_cast<char>('0' + i % 10);
-    }
-    return t;
-}();
-
-// The four digits of x below 10^4, leading zeros included.
-inline void PutFourDigits(std::uint32_t x, char *out) noexcept {
-    std::memcpy(out, &kDigitPairs[2 * (x / 100)], 2);
-    std::memcpy(out + 2, &kDigitPairs[2 * (x % 100)], 2);
 }
 
 // The std::string form of a buffer writer whose texts are at most Max bytes.
