@@ -326,11 +326,25 @@ std::string HexDigits(std::uint64_t pattern, std::int32_t digits) {
     return text;
 }
 
+namespace {
+
+// The eight hex digits of a 32-bit half as characters in byte lanes, the most significant
+// first in reading order. The nibbles are spread by halving the width three times, each time
+// moving the upper part of every lane to the lower lane; a nibble n becomes "0" + n, plus 7
+// from "A" on (n + 6 carries into bit 4 exactly when n >= 10).
+std::uint64_t EightHexDigitLanes(std::uint32_t half) noexcept {
+    std::uint64_t w = (half >> 16) | (std::uint64_t{half & 0xFFFF} << 32);
+    w = ((w >> 8) & 0x000000FF000000FF) | ((w & 0x000000FF000000FF) << 16);
+    w = ((w >> 4) & 0x000F000F000F000F) | ((w & 0x000F000F000F000F) << 8);
+    const std::uint64_t letters = ((w + 0x06 * internal::kEachByte) >> 4) & internal::kEachByte;
+    return w + internal::kZeroDigitLanes + letters * 7;
+}
+
+} // namespace
+
 void HexDigits16(std::uint64_t pattern, char *out) noexcept {
-    for (int i = 15; i >= 0; --i) {
-        out[i] = kHexDigit[pattern & 15];
-        pattern >>= 4;
-    }
+    internal::StoreBytes(EightHexDigitLanes(static_cast<std::uint32_t>(pattern >> 32)), out);
+    internal::StoreBytes(EightHexDigitLanes(static_cast<std::uint32_t>(pattern)), out + 8);
 }
 
 } // namespace numtext
