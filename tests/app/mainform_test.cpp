@@ -37,7 +37,7 @@ const QString kFlagsZero = QStringLiteral("  CF = 0, OF = 0, ZF = 1, SF = 0");
 
 } // namespace
 
-class tst_MainForm : public QObject {
+class tst_MainForm : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -117,27 +117,10 @@ class tst_MainForm : public QObject {
         for (const ViewText &view : ViewTexts(bits))
             QCOMPARE(Control<QWidget>(view.control)->property("text").toString(), view.text);
     }
-
-    std::unique_ptr<TMainForm> form;
-    QLineEdit *edInt = nullptr, *edDouble = nullptr, *edIntAdd = nullptr;
-    QLabel *txtIntAdd = nullptr, *txtFlags = nullptr, *txtHexa = nullptr, *txtBin = nullptr;
-    QLabel *txtSign = nullptr, *txtExp = nullptr, *txtMant = nullptr;
 };
 
 void tst_MainForm::init() {
-    form = std::make_unique<TMainForm>();
-    edInt = Control<QLineEdit>("edInt");
-    edDouble = Control<QLineEdit>("edDouble");
-    edIntAdd = Control<QLineEdit>("edIntAdd");
-    txtIntAdd = Control<QLabel>("txtIntAdd");
-    txtFlags = Control<QLabel>("txtFlags");
-    txtHexa = Control<QLabel>("txtHexa");
-    txtBin = Control<QLabel>("txtBin");
-    txtSign = Control<QLabel>("txtSign");
-    txtExp = Control<QLabel>("txtExp");
-    txtMant = Control<QLabel>("txtMant");
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(Open());
 }
 
 void tst_MainForm::cleanup() {

@@ -48,7 +48,7 @@ const char *const kMenuControls[] = {"edInt",   "edDouble", "edIntAdd", "txtIntA
 
 } // namespace
 
-class tst_MainForm : public QObject {
+class tst_MainForm : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -120,18 +120,10 @@ class tst_MainForm : public QObject {
         [&] { QCOMPARE(labels, kCopyLabels); }();
         return copied;
     }
-
-    std::unique_ptr<TMainForm> form;
-    QLineEdit *edInt = nullptr, *edDouble = nullptr, *edIntAdd = nullptr;
 };
 
 void tst_MainForm::init() {
-    form = std::make_unique<TMainForm>();
-    edInt = Control<QLineEdit>("edInt");
-    edDouble = Control<QLineEdit>("edDouble");
-    edIntAdd = Control<QLineEdit>("edIntAdd");
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(Open());
 }
 
 void tst_MainForm::cleanup() {

@@ -55,7 +55,7 @@ enum class Entry { Int, Double, IntAdd };
 
 Q_DECLARE_METATYPE(Entry)
 
-class tst_MainForm : public QObject {
+class tst_MainForm : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -137,27 +137,12 @@ class tst_MainForm : public QObject {
     }
     QLabel *BoxOf(int column) const { return column == kSignBox ? txtSign : txtBin; }
 
-    std::unique_ptr<TMainForm> form;
-    QLineEdit *edInt = nullptr, *edDouble = nullptr, *edIntAdd = nullptr;
-    QLabel *txtFlags = nullptr, *txtHexa = nullptr, *txtBin = nullptr;
-    QLabel *txtSign = nullptr, *txtExp = nullptr, *txtMant = nullptr;
     int inkOrigin = -1, advance = 0;
 };
 
 void tst_MainForm::init() {
-    form = std::make_unique<TMainForm>();
-    edInt = form->findChild<QLineEdit *>(QStringLiteral("edInt"));
-    edDouble = form->findChild<QLineEdit *>(QStringLiteral("edDouble"));
-    edIntAdd = form->findChild<QLineEdit *>(QStringLiteral("edIntAdd"));
-    txtFlags = form->findChild<QLabel *>(QStringLiteral("txtFlags"));
-    txtHexa = form->findChild<QLabel *>(QStringLiteral("txtHexa"));
-    txtBin = form->findChild<QLabel *>(QStringLiteral("txtBin"));
-    txtSign = form->findChild<QLabel *>(QStringLiteral("txtSign"));
-    txtExp = form->findChild<QLabel *>(QStringLiteral("txtExp"));
-    txtMant = form->findChild<QLabel *>(QStringLiteral("txtMant"));
     inkOrigin = -1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(Open());
     Enter(edIntAdd, QStringLiteral("1"));
 }
 

@@ -3,10 +3,15 @@
 // What the window tests do as a person would: find a control by name, type over an entry,
 // commit it with Enter.
 
+#include "mainform.h"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 namespace window_driver {
 
@@ -38,5 +43,30 @@ inline void Enter(QLineEdit *entry, const QString &text) {
     Type(entry, text);
     QTest::keyClick(entry, Qt::Key_Return);
 }
+
+// A window opened as a person finds it, shown and active, with its controls by name.
+struct OpenWindow {
+    std::unique_ptr<TMainForm> form;
+    QLineEdit *edInt = nullptr, *edDouble = nullptr, *edIntAdd = nullptr;
+    QLabel *txtIntAdd = nullptr, *txtFlags = nullptr, *txtHexa = nullptr, *txtBin = nullptr;
+    QLabel *txtSign = nullptr, *txtExp = nullptr, *txtMant = nullptr;
+
+    // False when the window does not become active.
+    bool Open() {
+        form = std::make_unique<TMainForm>();
+        edInt = Find<QLineEdit>(*form, QStringLiteral("edInt"));
+        edDouble = Find<QLineEdit>(*form, QStringLiteral("edDouble"));
+        edIntAdd = Find<QLineEdit>(*form, QStringLiteral("edIntAdd"));
+        txtIntAdd = Find<QLabel>(*form, QStringLiteral("txtIntAdd"));
+        txtFlags = Find<QLabel>(*form, QStringLiteral("txtFlags"));
+        txtHexa = Find<QLabel>(*form, QStringLiteral("txtHexa"));
+        txtBin = Find<QLabel>(*form, QStringLiteral("txtBin"));
+        txtSign = Find<QLabel>(*form, QStringLiteral("txtSign"));
+        txtExp = Find<QLabel>(*form, QStringLiteral("txtExp"));
+        txtMant = Find<QLabel>(*form, QStringLiteral("txtMant"));
+        form->show();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+};
 
 } // namespace window_driver
