@@ -34,9 +34,7 @@ std::string Wrapped(std::string_view text) {
 }
 
 std::string Hex16(std::uint64_t pattern) {
-    char digits[16];
-    numtext::HexDigits16(pattern, digits);
-    return {digits, sizeof digits};
+    return numtext::HexDigits(pattern, 16);
 }
 
 // The text that this double entry reads back to the pattern, best for naming a neighbour.
@@ -236,9 +234,8 @@ std::string FlagsTip(const Flags &flags) {
 
 std::array<CopyItem, kCopyItems> CopyItems(std::uint64_t pattern,
                                            const numtext::NumberFormat &format) {
-    std::string binary = "0b";
-    for (int bit = 63; bit >= 0; --bit)
-        binary += static_cast<char>('0' + ((pattern >> bit) & 1));
+    std::string binary = "0b" + BinaryLine(pattern);
+    std::erase(binary, ' ');
     const std::string hex = Hex16(pattern);
     return {{
         {"Entier signé", numtext::Int64Text(std::bit_cast<std::int64_t>(pattern))},
