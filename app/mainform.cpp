@@ -73,19 +73,20 @@ bool IsEnter(const QKeyEvent &event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
-// +1 for Up, -1 for Down, 0 for any other key. Shift and the keypad do not matter; with Ctrl,
-// Alt or Meta down the key is left to the entry.
-int UpDownStep(const QKeyEvent &event) {
+// +1 for the key `up`, -1 for `down`, 0 for any other key. Shift and the keypad do not
+// matter; with Ctrl, Alt or Meta down the key is left to the entry.
+int KeyStep(const QKeyEvent &event, Qt::Key up, Qt::Key down) {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return 0;
-    return event.key() == Qt::Key_Up ? 1 : event.key() == Qt::Key_Down ? -1 : 0;
+    return event.key() == up ? 1 : event.key() == down ? -1 : 0;
 }
 
-// Page Up and Page Down, under the same rule.
+int UpDownStep(const QKeyEvent &event) {
+    return KeyStep(event, Qt::Key_Up, Qt::Key_Down);
+}
+
 int PageStep(const QKeyEvent &event) {
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return 0;
-    return event.key() == Qt::Key_PageUp ? 1 : event.key() == Qt::Key_PageDown ? -1 : 0;
+    return KeyStep(event, Qt::Key_PageUp, Qt::Key_PageDown);
 }
 
 // One step up or down that stops at the ends of the signed 64-bit range.
