@@ -307,6 +307,24 @@ TEST(ReadInt64, RandomTextsReadAsTheRulesSay) {
     }
 }
 
+// Every text of up to six bytes over the bytes that decide the short path's choice: the
+// short decimal texts it takes and the ones it must hand on read as the rules say.
+TEST(ReadInt64, EveryShortTextOverTheBytesThatMatter) {
+    const std::string alphabet = "-+ 019x\0"s;
+    std::string text;
+    const auto visit = [&](auto &self, std::size_t length) -> void {
+        ASSERT_EQ(ReadInt64(text), test_support::LiteralReadInt64(text)) << '"' << text << '"';
+        if (length == 6)
+            return;
+        for (char c : alphabet) {
+            text.push_back(c);
+            self(self, length + 1);
+            text.pop_back();
+        }
+    };
+    visit(visit, 0);
+}
+
 TEST(ReadInt64, TheSmallestIntegerLooksLikeARefusalOnlyThroughTheFallback) {
     EXPECT_EQ(ReadInt64("-9223372036854775808"), kMin);
     EXPECT_EQ(ReadInt64("abc"), kRefused);
