@@ -315,6 +315,7 @@ int main(int argc, char **argv) {
             if (!session.Process(text, 0))
                 return OutputFailed(session.OutputError());
     } else {
+        cli::WidenPipe(cli::kStdoutFd);
         cli::LineReader reader(cli::kStdinFd);
         // A peer that writes a line and waits for its answer gets it before the program waits
         // for more input; output that follows input already read stays in large blocks.

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -26,6 +27,18 @@ inline void UseBinaryStandardStreams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+// When fd is a pipe, asks for a buffer of a mebibyte, the most Linux gives without
+// privilege: the output block then goes into the pipe in one piece, and the program and the
+// reader at the other end wake each other a sixteenth as often as with the usual 64 KiB.
+// Anything else, and any refusal, leaves the stream as it is.
+inline void WidenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+    (void)::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+    (void)fd;
 #endif
 }
 

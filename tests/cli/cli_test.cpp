@@ -908,6 +908,12 @@ TEST(Pipe, EachAnswerComesBeforeTheNextInputIsRead) {
     }
     close(input[1]);
     EXPECT_EQ(answer(), "<no answer: >");
+    // The program asked for a mebibyte of pipe, where the system grants that much.
+    long most = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> most;
+    if (most >= 1 << 20) {
+        EXPECT_EQ(fcntl(output[0], F_GETPIPE_SZ), 1 << 20);
+    }
     close(output[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
