@@ -29,15 +29,6 @@ template <std::size_t Size> char *Append(char *at, const char (&text)[Size]) noe
     return at + (Size - 1);
 }
 
-// The 64 binary digits without the views' group spaces: the binary line is written in
-// place, then each later group of four moves left over the spaces before it.
-char *AppendBinaryDigits(char *at, std::uint64_t bits) noexcept {
-    views::BinaryLine(bits, at);
-    for (std::size_t group = 1; group < 16; ++group)
-        std::memmove(at + 4 * group, at + 5 * group, 4);
-    return at + 64;
-}
-
 // The flags object and the end of the line, and where its four digits stand.
 constexpr char kFlagsLineEnd[] = "{\"CF\": 0, \"OF\": 0, \"ZF\": 0, \"SF\": 0}}\n";
 constexpr std::size_t kFlagDigit[] = {7, 16, 25, 34};
@@ -66,7 +57,7 @@ constexpr std::size_t kKeysAndQuotes =
            "\"sign\": \"\", \"exponent\": \"\", \"fraction\": \"\", \"addend\": \"\", "
            "\"flags\": ";
 constexpr std::size_t kFieldsRoom = kKeysAndQuotes + 2 * numtext::kInt64TextMax +
-                                    numtext::kRealTextMax + 16 + views::kBinaryLineLength +
+                                    numtext::kRealTextMax + 16 + views::kBinaryDigitsLength +
                                     3 * views::kBoxValueRoom + sizeof kFlagsLineEnd;
 
 // A reading's text, at most Max bytes, in quotes: the writers make digits, letters, signs,
@@ -157,8 +148,8 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     at = Append(at, "\", \"hex\": \"");
     numtext::HexDigits16(bits, at);
     at = Append(at + 16, "\", \"binary\": \"");
-    at = AppendBinaryDigits(at, bits);
-    at = Append(at, "\", \"sign\": \"");
+    views::BinaryDigits(bits, at);
+    at = Append(at + views::kBinaryDigitsLength, "\", \"sign\": \"");
     at += views::SignValue(bits, at);
     at = Append(at, "\", \"exponent\": \"");
     at += views::ExponentValue(bits, at);

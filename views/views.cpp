@@ -73,6 +73,11 @@ void BinaryLine(std::uint64_t pattern, char *out) noexcept {
     }
 }
 
+void BinaryDigits(std::uint64_t pattern, char *out) noexcept {
+    for (std::size_t k = 0; k < 8; ++k)
+        std::memcpy(out + 8 * k, kByteDigits[(pattern >> (56 - 8 * k)) & 0xFF].data(), 8);
+}
+
 int BinaryLineBit(int column) {
     if (column < 0 || column >= static_cast<int>(kBinaryLineLength) || column % 5 == 4)
         return -1;

@@ -25,6 +25,10 @@ void HexLine(std::uint64_t pattern, char *out) noexcept; // kHexLineLength bytes
 std::string BinaryLine(std::uint64_t pattern);
 void BinaryLine(std::uint64_t pattern, char *out) noexcept; // kBinaryLineLength bytes
 
+// The same sixty-four digits without the spaces, for a reader that wants the bits alone.
+inline constexpr std::size_t kBinaryDigitsLength = 64;
+void BinaryDigits(std::uint64_t pattern, char *out) noexcept; // kBinaryDigitsLength bytes
+
 // The bit whose digit stands in this column of the binary line (counting from 0), or -1 for
 // a group space or a column past the line.
 int BinaryLineBit(int column);

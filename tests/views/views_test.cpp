@@ -87,6 +87,19 @@ TEST(BitName, Table) {
         EXPECT_EQ(BitName(c.bit), c.name);
 }
 
+// The bare digits are bit 63 down to bit 0, each the value of its bit.
+TEST(BinaryDigits, EachDigitIsItsBit) {
+    std::mt19937_64 rng(6464);
+    for (int n = 0; n < 20000; ++n) {
+        const std::uint64_t pattern = rng() >> (rng() % 64);
+        char digits[kBinaryDigitsLength];
+        BinaryDigits(pattern, digits);
+        for (std::size_t i = 0; i < kBinaryDigitsLength; ++i)
+            ASSERT_EQ(digits[i], '0' + ((pattern >> (63 - i)) & 1))
+                << std::hex << pattern << " " << i;
+    }
+}
+
 // Byte k (k = 0 the most significant) in columns 10k+1 .. 10k+10 of the binary line, its
 // hex pair in columns 10k+8 and 10k+9 of the hex line; nothing else but spaces there.
 TEST(HexAndBinaryLines, EveryByteStandsUnderItsHexPair) {
