@@ -113,7 +113,48 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept {
     return length;
 }
 
+// The usual input, one to sixteen bytes that need no escape, in quotes: its bytes are
+// loaded once, as words that overlap where the text is shorter than they are, tested
+// together and stored the same way. False, with nothing written, for any other text.
+bool PutShortPlainString(Output &out, std::string_view text) {
+    const std::size_t n = text.size();
+    if (n - 1 >= 16)
+        return false;
+    const char *p = text.data();
+    constexpr std::uint64_t kSpaces = 0x2020202020202020;
+    std::uint64_t head = kSpaces, tail = kSpaces;
+    std::size_t tail_at;
+    if (n >= 8) {
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+        tail_at = n - 8;
+    } else if (n >= 4) {
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        tail_at = n - 4;
+    } else {
+        std::memcpy(&head, p, 1);
+        std::memcpy(&tail, p + n - 1, 1);
+        tail_at = n - 1;
+        if (n == 3)
+            std::memcpy(reinterpret_cast<char *>(&head) + 1, p + 1, 1);
+    }
+    if (!AllPlain(head) || !AllPlain(tail))
+        return false;
+    // The words are stored whole; what lies past the text is overwritten by the closing
+    // quote or left uncommitted.
+    char *const at = out.Reserve(n + 2 + 8);
+    at[0] = '"';
+    std::memcpy(at + 1, &head, 8);
+    std::memcpy(at + 1 + tail_at, &tail, 8);
+    at[1 + n] = '"';
+    out.Commit(n + 2);
+    return true;
+}
+
 void PutJsonString(Output &out, std::string_view text) {
+    if (PutShortPlainString(out, text))
+        return;
     // Written straight into the output block, a piece of the text at a time, with room for
     // the worst case: six bytes (\u00XX) for every byte read, and the quotes. A UTF-8 sequence
     // that begins in the piece may take three bytes past its end.

@@ -67,22 +67,22 @@ TEST(Utf8SequenceLength, SequenceBoundaries) {
         EXPECT_EQ(Utf8SequenceLength(c.bytes), c.length) << testing::PrintToString(c.bytes);
 }
 
-// PutJsonString's text, through a real stream.
+// PutJsonString's text, through a real stream: one scratch file and one output for every
+// call, the text written from the start of the file and read back up to where it ended.
 std::string Json(const std::string &text) {
-    std::FILE *file = std::tmpfile();
-    EXPECT_NE(file, nullptr);
-    if (file == nullptr)
+    static std::FILE *const file = std::tmpfile();
+    if (file == nullptr) {
+        ADD_FAILURE() << "no scratch file";
         return {};
-    {
-        cli::Output out(file);
-        cli::PutJsonString(out, text);
-        EXPECT_TRUE(out.Flush());
     }
+    static cli::Output out(file);
     std::rewind(file);
-    std::string written;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        written += static_cast<char>(c);
-    std::fclose(file);
+    cli::PutJsonString(out, text);
+    EXPECT_TRUE(out.Flush());
+    const long end = std::ftell(file);
+    std::rewind(file);
+    std::string written(static_cast<std::size_t>(end), '\0');
+    EXPECT_EQ(std::fread(written.data(), 1, written.size(), file), written.size());
     return written;
 }
 
@@ -129,18 +129,22 @@ TEST(PutJsonString, LongTexts) {
     EXPECT_EQ(Json(std::string(9000, '\xff')), escaped + "\"");
 }
 
-// Plain ASCII goes out eight bytes at a time: each byte value, at each place among plain
-// neighbours, is written as it is alone, and the neighbours as they are.
+// Plain ASCII goes out eight bytes at a time, and short texts in one or two words: each
+// byte value, at each place among plain neighbours in texts of every length up to 23, is
+// written as it is alone, and the neighbours as they are.
 TEST(PutJsonString, EveryByteAmongPlainBytes) {
-    const std::string plain = "0123456789abcdef-+. ~!";
+    const std::string all_plain = "0123456789abcdef-+. ~!";
     for (int value = 0; value < 256; ++value) {
         const std::string byte(1, static_cast<char>(value));
         const std::string alone = Json(byte);
         const std::string inner = alone.substr(1, alone.size() - 2);
-        for (std::size_t at = 0; at <= plain.size(); ++at) {
-            const std::string text = plain.substr(0, at) + byte + plain.substr(at);
-            ASSERT_EQ(Json(text), "\"" + plain.substr(0, at) + inner + plain.substr(at) + "\"")
-                << value << " at " << at;
+        for (std::size_t length = 0; length <= all_plain.size(); ++length) {
+            const std::string plain = all_plain.substr(0, length);
+            for (std::size_t at = 0; at <= plain.size(); ++at) {
+                const std::string text = plain.substr(0, at) + byte + plain.substr(at);
+                ASSERT_EQ(Json(text), "\"" + plain.substr(0, at) + inner + plain.substr(at) + "\"")
+                    << value << " at " << at << " of " << length;
+            }
         }
     }
 }
