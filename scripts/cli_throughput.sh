@@ -90,12 +90,30 @@ CPP
     max_rss() { "$work/max_rss" "$@" 2>&1 >/dev/null | tail -n 1; }
 fi
 
+# quadra-cli asks for a 1 MiB pipe on its standard output; cat keeps the usual 64 KiB. A
+# second ceiling copies the output the same way quadra-cli writes it, in 256 KiB blocks
+# into a pipe widened to 1 MiB, so that the pipe's own speed is also seen at equal size.
+cat >"$work/wide_cat.cpp" <<'CPP'
+#include <fcntl.h>
+#include <unistd.h>
+int main() {
+    static char block[1 << 18];
+    (void)fcntl(1, F_SETPIPE_SZ, 1 << 20);
+    for (ssize_t got; (got = read(0, block, sizeof block)) > 0;)
+        for (ssize_t done = 0, put; done < got; done += put)
+            if ((put = write(1, block + done, static_cast<size_t>(got - done))) < 0)
+                return 1;
+}
+CPP
+"${CXX:-g++}" -O2 -o "$work/wide_cat" "$work/wide_cat.cpp"
+
 TIMEFORMAT=%R
 
 # One wall time in seconds for the pipeline given as arguments, on stdout.
 wall() { { time "$@" >/dev/null 2>&1; } 2>&1; }
 through_cli() { "$cli" "${@:2}" <"$1" | cat >/dev/null; }
 through_cat() { cat "$1" | cat >/dev/null; }
+through_wide_cat() { "$work/wide_cat" <"$1" | cat >/dev/null; }
 
 # compare NAME INPUT OPTIONS...: the rounds of program and ceiling over one input.
 compare() {
@@ -107,28 +125,37 @@ compare() {
     echo "quadra-cli $* | cat, $name: $lines lines, $(wc -c <"$output") bytes of output"
     : >"$work/times"
     for round in $(seq "$rounds"); do
-        local program ceiling
+        local program ceiling wide
         program=$(wall through_cli "$input" "$@")
         ceiling=$(wall through_cat "$output")
-        echo "$program $ceiling" >>"$work/times"
+        wide=$(wall through_wide_cat "$output")
+        echo "$program $ceiling $wide" >>"$work/times"
         awk -v n="$lines" -v r="$round" '{
-            printf "  round %d: %.2fM lines/s, ceiling %.2fM lines/s, ratio %.2f\n",
-                r, n / $1 / 1e6, n / $2 / 1e6, $2 / $1
-        }' <<<"$program $ceiling"
+            printf "  round %d: %.2fM lines/s, ceiling %.2fM lines/s, ratio %.2f;" \
+                " 1 MiB pipe ceiling %.2fM lines/s, ratio %.2f\n",
+                r, n / $1 / 1e6, n / $2 / 1e6, $2 / $1, n / $3 / 1e6, $3 / $1
+        }' <<<"$program $ceiling $wide"
     done
-    # The ranges over the rounds, and the median ratio.
-    awk -v n="$lines" '{ print n / $1, n / $2, $2 / $1 }' "$work/times" >"$work/rates"
+    # The ranges over the rounds, and the median ratios.
+    awk -v n="$lines" '{ print n / $1, n / $2, $2 / $1, n / $3, $3 / $1 }' "$work/times" \
+        >"$work/rates"
     column() { cut -d ' ' -f "$1" "$work/rates" | sort -g; }
     range() { column "$1" | sed -n '1p;$p' | paste -sd ' '; }
+    median() { column "$1" | sed -n "$(((rounds + 1) / 2))p"; }
     read -r program_low program_high <<<"$(range 1)"
     read -r ceiling_low ceiling_high <<<"$(range 2)"
     read -r ratio_low ratio_high <<<"$(range 3)"
-    ratio_median=$(column 3 | sed -n "$(((rounds + 1) / 2))p")
+    read -r wide_low wide_high <<<"$(range 4)"
+    read -r wide_ratio_low wide_ratio_high <<<"$(range 5)"
     awk -v a="$program_low" -v b="$program_high" -v c="$ceiling_low" -v d="$ceiling_high" \
-        -v e="$ratio_low" -v f="$ratio_high" -v m="$ratio_median" 'BEGIN {
+        -v e="$ratio_low" -v f="$ratio_high" -v m="$(median 3)" \
+        -v g="$wide_low" -v h="$wide_high" -v i="$wide_ratio_low" -v j="$wide_ratio_high" \
+        -v k="$(median 5)" 'BEGIN {
         printf "  program %.2f-%.2fM lines/s, ceiling %.2f-%.2fM lines/s\n", a / 1e6, b / 1e6,
             c / 1e6, d / 1e6
         printf "  ratio %.2f-%.2f, median %.2f\n", e, f, m
+        printf "  1 MiB pipe ceiling %.2f-%.2fM lines/s, ratio %.2f-%.2f, median %.2f\n",
+            g / 1e6, h / 1e6, i, j, k
     }'
     rm -f "$output"
 }
