@@ -1,188 +1,23 @@
 #include "real_digits.h"
 
-#include "binary64.h"
 #include "internal/arithmetic.h"
-#include "internal/powers.h"
+#include "internal/digit_words.h"
 
-#include <array>
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 
 namespace numtext {
-namespace {
-
-using internal::DigitBytes;
-using internal::DigitCountEstimate;
-using internal::kPowersOfTen;
-using internal::MulFull;
-using internal::Product128;
-using internal::StoreBytes;
-
-// Bits of the binary64 nearest to log10 2, 0.30102999566398120.
-constexpr std::uint64_t kLog10Of2Bits = 0x3FD34413509F79FF;
-
-// Exponents e of f * 2^e (f normalised) that are written without scaling: the magnitude is
-// then at least 4 and below 2^64, and its integer part fits in 64 bits.
-constexpr int kUnscaledMinE = -61;
-constexpr int kUnscaledMaxE = 0;
-
-// Exponents e of the normalised significand: the smallest subnormal has -1137, the largest
-// exponent field 960.
-constexpr int kMinE = -1137;
-constexpr int kMaxE = 960;
-
-// The wanted decimal exponent k0 = ceil((-61 - e) log10 2) of a scaled value, in binary64
-// arithmetic: -61 - e converted to binary64, multiplied by the binary64 nearest to log10 2,
-// truncated toward zero, plus one when the product is positive and not whole.
-constexpr int WantedExponent(int e) {
-    const double product =
-        static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
-    const int truncated = static_cast<int>(product);
-    return truncated + (product > 0 && product != truncated ? 1 : 0);
-}
-
-// k0 and so the grid entry depend on e alone, so the compiler works them out once for each
-// of the 2098 exponents, with the same binary64 product, and scaling costs one byte load
-// instead of a chain of conversions. Unscaled exponents hold 0 and are never read.
-constexpr std::array<std::uint8_t, kMaxE - kMinE + 1> kGridIndexOfE = [] {
-    std::array<std::uint8_t, kMaxE - kMinE + 1> index{};
-    for (int e = kMinE; e <= kMaxE; ++e)
-        if (e < kUnscaledMinE || e > kUnscaledMaxE)
-            index[static_cast<std::size_t>(e - kMinE)] =
-                static_cast<std::uint8_t>(CachedPowerIndex(WantedExponent(e)));
-    return index;
-}();
-
-// For every scaled e the product is not whole, so k0 is the exact ceiling, and the grid
-// entries used are 8 to 43, 10^-306 to 10^324.
-constexpr bool ScaledExponentsStayInGrid() {
-    for (int e = kMinE; e <= kMaxE; ++e) {
-        if (e >= kUnscaledMinE && e <= kUnscaledMaxE)
-            continue;
-        const double product =
-            static_cast<double>(kUnscaledMinE - e) * std::bit_cast<double>(kLog10Of2Bits);
-        const int index = CachedPowerIndex(WantedExponent(e));
-        if (product == static_cast<int>(product) || index < 8 || index > 43)
-            return false;
-    }
-    return true;
-}
-static_assert(ScaledExponentsStayInGrid());
 
 // The digits fill bytes 0 to 14 and the exponent follows the padding byte 15.
 static_assert(std::is_trivially_copyable_v<DecimalDigits> && offsetof(DecimalDigits, k) >= 16);
 
-} // namespace
-
 DecimalDigits RealDigits(std::uint64_t bits) noexcept {
-    // One result object for every return, so that it is built in place.
+    const internal::DigitWords words = internal::RealDigitWords(bits);
     DecimalDigits result;
-    const std::uint32_t E = Binary64::Exponent(bits);
-    const std::uint64_t F = Binary64::Fraction(bits);
-    if (E == 0 && F == 0) {
-        result = DecimalDigits{};
-        return result;
-    }
-
-    // Step 1: the magnitude exactly as f * 2^e with bit 63 of f set.
-    std::uint64_t f;
-    int e;
-    if (E != 0) {
-        f = (F | (std::uint64_t{1} << Binary64::kFractionBits)) << 11;
-        e = static_cast<int>(E) - Binary64::kBias - Binary64::kFractionBits - 11;
-    } else {
-        const int s = std::countl_zero(F);
-        f = F << s;
-        e = 1 - Binary64::kBias - Binary64::kFractionBits - s;
-    }
-
-    // Step 2: scaling. Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to
-    // 20 digits. Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of
-    // e. The product is the upper half of the 128-bit product with halves rounded up, and is
-    // deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
-    std::uint64_t c = f;
-    int ce = e;
-    int K = 0;
-    if (e < kUnscaledMinE || e > kUnscaledMaxE) {
-        const unsigned index = kGridIndexOfE[static_cast<std::size_t>(e - kMinE)];
-        const ExtFloat power = kCachedPowers[index];
-        // floor((f * P.f + 2^63) / 2^64): the upper half, rounded up from one half.
-        const Product128 scaled = MulFull(f, power.f);
-        c = scaled.hi + (scaled.lo >> 63);
-        ce = e + power.e + 64;
-        K = kCachedPowerFirstK + kCachedPowerStep * static_cast<int>(index);
-    }
-
-    // Step 3: the first 18 or 19 digits. The integer part I = floor(Q) has bit length L = 64 -
-    // shift when c has its top bit set and 63 - shift when not, and has t or t + 1 decimal digits
-    // for the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
-    // before c is; its top bit then picks one.
-    const int shift = -ce; // 0 .. 61
-    const int t_top = DigitCountEstimate(64 - shift);
-    const int t_not_top = DigitCountEstimate(63 - shift);
-    const std::uint64_t scale_top = kPowersOfTen[18 - (t_top > 18 ? 18 : t_top)];
-    const std::uint64_t scale_not_top = kPowersOfTen[18 - t_not_top];
-    // The pick is made with a mask: c's top bit is a coin toss, no branch to predict.
-    const std::uint64_t top = 0 - (c >> 63); // all ones or zero
-    const int t = t_not_top + ((t_top - t_not_top) & static_cast<int>(top));
-    const std::uint64_t scale = scale_not_top ^ ((scale_top ^ scale_not_top) & top);
-    // D = floor(Q * 10^(18 - t)) holds the first 18 digits of Q when I has t digits and the
-    // first 19 when it has t + 1; an expansion that ends earlier is continued with zeros,
-    // which round like no digits at all.
-    std::uint64_t D;
-    if (t <= 18) {
-        // L <= 63 forces shift >= 1 (c < 2^63 only after scaling, where ce <= -1), and
-        // D < 10^19 < 2^64 keeps the high half of the product below 2^shift.
-        const Product128 scaled = MulFull(c, scale);
-        D = (scaled.hi << (64 - shift)) | (scaled.lo >> shift);
-    } else {
-        D = c / 10; // Q = c, an integer of 19 or 20 digits
-    }
-    const bool one_more_digit = D >= kPowersOfTen[18];
-    int j = t + (one_more_digit ? 1 : 0); // digits of I
-    // D19 = the first 19 digits, the last of them 0 when only 18 were taken: D + 9 D under
-    // a mask, so that no branch is taken on what is close to a coin toss for random values.
-    const std::uint64_t only_18 = std::uint64_t{one_more_digit} - 1; // all ones or zero
-    const std::uint64_t D19 = D + ((D * 9) & only_18);
-
-    // Step 4: rounding to fifteen digits. Rounding to 17 digits with ties to even and then to 15 by
-    // the 16th digit alone rounds the fifteen digits up exactly when the 16th to 18th digits read
-    // 495 or more:
-    // - from 500, the 16th digit is 5 or more, and the first rounding cannot lower it (a
-    //   carry out of it has already raised the fifteen digits);
-    // - from 490 to 494, the 18th digit cuts, leaving a 4 in the 16th place;
-    // - from 495 to 499, the 17th digit is a 9, odd, so the 18th digit rounds it up even on
-    //   a tie, and the carry makes the 16th digit a 5;
-    // - below 490, a rounded-up 17th digit never reaches the 16th, which stays below 5.
-    // The digits beyond the 18th never matter, and the fifteen digits are
-    // floor((D19 + 5050) / 10000).
-    const std::uint64_t X = D19 + 5050; // D15 = floor(X / 10^4)
-
-    // Step 5: the digits as bytes. The fifteen digits in groups of 3, 4, 4 and 4, each cut from X
-    // directly so that the four divisions run side by side.
-    std::uint64_t groups01, groups23;
-    if (X < kPowersOfTen[19]) {
-        const std::uint64_t to3 = X / kPowersOfTen[16], to7 = X / kPowersOfTen[12];
-        const std::uint64_t to11 = X / kPowersOfTen[8], to15 = X / kPowersOfTen[4];
-        groups01 = to3 | ((to7 - to3 * 10000) << 32);
-        groups23 = (to11 - to7 * 10000) | ((to15 - to11 * 10000) << 32);
-    } else { // D15 = 10^15: the rounding carried past the first digit
-        groups01 = 100;
-        groups23 = 0;
-        ++j;
-    }
-    // The first group's four bytes start with a 0, which the shift drops. The digits are
-    // stored as two whole words, digits 1 to 8 and digits 9 to 15 with the padding byte
-    // after them, so that a reader loading the same two words gets them straight from the
-    // stores.
-    const std::uint64_t bytes01 = DigitBytes(groups01) >> 8;
-    const std::uint64_t bytes23 = DigitBytes(groups23);
     auto *raw = reinterpret_cast<unsigned char *>(&result);
-    StoreBytes(bytes01 | (bytes23 << 56), raw);
-    StoreBytes(bytes23 >> 8, raw + 8);
-    result.k = static_cast<std::int16_t>(j - 1 - K);
+    internal::StoreBytes(words.lo, raw);
+    internal::StoreBytes(words.hi, raw + 8);
+    result.k = static_cast<std::int16_t>(words.k);
     return result;
 }
 

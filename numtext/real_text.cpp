@@ -2,8 +2,8 @@
 
 #include "binary64.h"
 #include "internal/arithmetic.h"
+#include "internal/digit_words.h"
 #include "internal/reading_text.h"
-#include "real_digits.h"
 
 #include <array>
 #include <bit>
@@ -52,9 +52,6 @@ constexpr std::array<std::uint32_t, kMaxExponent + 1> kExponentText = [] {
     }
     return table;
 }();
-
-// The two words of digits are read from the object's first 16 bytes.
-static_assert(sizeof(DecimalDigits) >= 16);
 
 // The characters of the fifteen digits: a holds characters 0 to 7, b characters 8 to 15
 // (the last one is not a digit and is never part of the text); count digits up to the last
@@ -126,13 +123,11 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
     if (!Binary64::IsFinite(bits))
         return detail::NonFiniteText(bits, out);
 
-    // Step 1: the fifteen digits as two words, digits 1 to 8 and 9 to 15, loaded as
-    // RealDigits stores them (the byte after the fifteenth digit is padding and is masked
-    // off), and the same as characters.
-    const DecimalDigits decimal = RealDigits(bits);
-    const auto *raw = reinterpret_cast<const unsigned char *>(&decimal);
-    const std::uint64_t digits_lo = LoadBytes(raw);
-    const std::uint64_t digits_hi = LoadBytes(raw + 8) & 0x00FFFFFFFFFFFFFF;
+    // Step 1: the fifteen digits as two words, digits 1 to 8 and 9 to 15, and the same as
+    // characters.
+    const internal::DigitWords decimal = internal::RealDigitWords(bits);
+    const std::uint64_t digits_lo = decimal.lo;
+    const std::uint64_t digits_hi = decimal.hi;
     // The digits up to the last nonzero one; zero keeps its one 0.
     int count = 16 - (std::countl_zero(digits_hi) >> 3);
     if (digits_hi == 0)
