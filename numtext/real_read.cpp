@@ -306,13 +306,54 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     return ToBinary64(negative, M, N - fractionDigits);
 }
 
-// A usual text from a fraction of eight bytes or more on, read eight digits at a time. Out of
-// line so that the short texts' path keeps no eight-byte constants and saves no registers.
+// The lanes of w that hold no digit are nonzero, as is every lane after the first such one
+// (a carry out of a byte of 0xFA or more, which already fails, may reach the next).
+inline std::uint64_t NonDigitLanes(std::uint64_t w) {
+    constexpr std::uint64_t high = 0xF0 * internal::kEachByte;
+    return ((w & high) ^ internal::kZeroDigitLanes) |
+           (((w + 0x06 * internal::kEachByte) & high) ^ internal::kZeroDigitLanes);
+}
+
+// Appends the run of digits at p to M, eight bytes at a time, and returns where it ends (at
+// end or at the first byte that is no digit). Short of eight bytes before end, the last
+// eight bytes of the text are loaded and the ones already read moved out, so every load
+// lies in [end - 8, end), which the caller guarantees to be inside the text.
+[[gnu::always_inline]] inline const char *ReadDigitRun(const char *p, const char *const end,
+                                                        std::uint64_t &M) {
+    for (;;) {
+        const auto left = static_cast<std::size_t>(end - p);
+        if (left == 0)
+            return p;
+        // Lanes past the text's end are zero bytes, which are no digits.
+        const std::uint64_t w =
+            left >= 8 ? internal::LoadBytes(p) : internal::LoadBytes(end - 8) >> (8 * (8 - left));
+        const std::uint64_t stops = NonDigitLanes(w);
+        if (stops == 0) {
+            M = M * 100000000 + internal::EightDigitsValue(w);
+            p += 8;
+            // A run that ends with the word, as often as not, costs no further word.
+            if (p == end || !IsDigit(static_cast<unsigned char>(*p)))
+                return p;
+            continue;
+        }
+        // The k digits before the first stop, moved up to the word's top behind "0" lanes.
+        const auto k = static_cast<std::size_t>(std::countr_zero(stops) >> 3);
+        const std::uint64_t shift = 4 * (8 - k);
+        const std::uint64_t lanes =
+            ((w ^ internal::kZeroDigitLanes) << shift << shift) ^ internal::kZeroDigitLanes;
+        M = M * internal::kPowersOfTen[k] + internal::EightDigitsValue(lanes);
+        return p + k;
+    }
+}
+
+// A usual text from a fraction of eight bytes or more on, its digits read eight at a time.
+// Out of line so that the short texts' path keeps no eight-byte constants and saves no
+// registers.
 [[gnu::noinline]] std::uint64_t ScanUsualLongFraction(const char *p, const char *const end,
                                                       bool negative, std::uint64_t M,
                                                       int integerDigits) {
     const char *const fractionStart = p;
-    p = ReadDigits(p, end, M, Bytes<false>{nullptr});
+    p = ReadDigitRun(p, end, M);
     const int fractionDigits = static_cast<int>(p - fractionStart);
     return FinishUsual(p, end, negative, M, integerDigits + fractionDigits, fractionDigits);
 }
