@@ -319,7 +319,7 @@ inline std::uint64_t NonDigitLanes(std::uint64_t w) {
 // eight bytes of the text are loaded and the ones already read moved out, so every load
 // lies in [end - 8, end), which the caller guarantees to be inside the text.
 [[gnu::always_inline]] inline const char *ReadDigitRun(const char *p, const char *const end,
-                                                        std::uint64_t &M) {
+                                                       std::uint64_t &M) {
     for (;;) {
         const auto left = static_cast<std::size_t>(end - p);
         if (left == 0)
