@@ -67,6 +67,26 @@ constexpr bool ScaledExponentsStayInGrid() {
 }
 static_assert(ScaledExponentsStayInGrid());
 
+// For each shift 0 .. 61 of c's binary point: the digit-count estimates t of the integer
+// part's bit length when c's top bit is set (64 - shift) and when it is not (63 - shift),
+// and the powers of ten 10^(18 - t) that bring each to 18 digits (10^0 for a t of 19). A row
+// read once costs less than working the two estimates out.
+struct DigitScale {
+    std::uint64_t scale_top, scale_not_top;
+    std::int32_t t_top, t_not_top;
+};
+inline constexpr std::array<DigitScale, 62> kDigitScales = [] {
+    std::array<DigitScale, 62> rows{};
+    for (int shift = 0; shift < 62; ++shift) {
+        const int t_top = DigitCountEstimate(64 - shift);
+        const int t_not_top = DigitCountEstimate(63 - shift);
+        rows[static_cast<std::size_t>(shift)] = {
+            kPowersOfTen[static_cast<std::size_t>(18 - (t_top > 18 ? 18 : t_top))],
+            kPowersOfTen[static_cast<std::size_t>(18 - t_not_top)], t_top, t_not_top};
+    }
+    return rows;
+}();
+
 } // namespace digit_words
 
 // Digits 1 to 8 as byte values 0 to 9 (not characters) in lo's lanes, digits 9 to 15 in the
@@ -119,10 +139,9 @@ struct DigitWords {
     // for the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
     // before c is; its top bit then picks one.
     const int shift = -ce; // 0 .. 61
-    const int t_top = DigitCountEstimate(64 - shift);
-    const int t_not_top = DigitCountEstimate(63 - shift);
-    const std::uint64_t scale_top = kPowersOfTen[18 - (t_top > 18 ? 18 : t_top)];
-    const std::uint64_t scale_not_top = kPowersOfTen[18 - t_not_top];
+    const DigitScale &row = kDigitScales[static_cast<std::size_t>(shift)];
+    const int t_top = row.t_top, t_not_top = row.t_not_top;
+    const std::uint64_t scale_top = row.scale_top, scale_not_top = row.scale_not_top;
     // The pick is made with a mask: c's top bit is a coin toss, no branch to predict.
     const std::uint64_t top = 0 - (c >> 63); // all ones or zero
     const int t = t_not_top + ((t_top - t_not_top) & static_cast<int>(top));
