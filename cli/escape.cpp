@@ -20,18 +20,22 @@ bool IsPlain(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
 }
 
-// True when all eight bytes of word are plain. Each test is exact about whether any byte
+// Nonzero unless all eight bytes of word are plain. Each test is exact about whether any byte
 // fails it (its carries and borrows only cross out of a byte that already fails a test):
 // a byte of 0x7F and above sets its top bit itself or by adding 1, a byte below 0x20
 // borrows into it, and a quote or backslash becomes a zero byte that borrows.
-bool AllPlain(std::uint64_t word) {
+std::uint64_t NotPlainLanes(std::uint64_t word) {
     constexpr std::uint64_t kLanes = 0x0101010101010101;
     const auto has_zero = [](std::uint64_t x) { return (x - kLanes) & ~x; };
     const std::uint64_t from_del = word | (word + kLanes);
     const std::uint64_t below_space = (word - 0x20 * kLanes) & ~word;
     const std::uint64_t quote = has_zero(word ^ ('"' * kLanes));
     const std::uint64_t backslash = has_zero(word ^ ('\\' * kLanes));
-    return ((from_del | below_space | quote | backslash) & (0x80 * kLanes)) == 0;
+    return (from_del | below_space | quote | backslash) & (0x80 * kLanes);
+}
+
+bool AllPlain(std::uint64_t word) {
+    return NotPlainLanes(word) == 0;
 }
 
 // The `count` (1 to 8) bytes at p as a word in memory order, spaces after them.
@@ -113,40 +117,55 @@ std::size_t Utf8SequenceLength(std::string_view text) noexcept {
     return length;
 }
 
-// The usual input, one to sixteen bytes that need no escape, in quotes: its bytes are
-// loaded once, as words that overlap where the text is shorter than they are, tested
-// together and stored the same way. False, with nothing written, for any other text.
+// The usual input, one to 32 bytes that need no escape, in quotes: its bytes are loaded
+// once, as words that overlap where the text is not a whole number of them, tested
+// together and stored the same way. False, with nothing committed, for any other text.
 bool PutShortPlainString(Output &out, std::string_view text) {
     const std::size_t n = text.size();
-    if (n - 1 >= 16)
+    if (n - 1 >= 32)
         return false;
     const char *p = text.data();
-    constexpr std::uint64_t kSpaces = 0x2020202020202020;
-    std::uint64_t head = kSpaces, tail = kSpaces;
-    std::size_t tail_at;
-    if (n >= 8) {
-        std::memcpy(&head, p, 8);
-        std::memcpy(&tail, p + n - 8, 8);
-        tail_at = n - 8;
-    } else if (n >= 4) {
-        std::memcpy(&head, p, 4);
-        std::memcpy(&tail, p + n - 4, 4);
-        tail_at = n - 4;
-    } else {
-        std::memcpy(&head, p, 1);
-        std::memcpy(&tail, p + n - 1, 1);
-        tail_at = n - 1;
-        if (n == 3)
-            std::memcpy(reinterpret_cast<char *>(&head) + 1, p + 1, 1);
-    }
-    if (!AllPlain(head) || !AllPlain(tail))
-        return false;
-    // The words are stored whole; what lies past the text is overwritten by the closing
-    // quote or left uncommitted.
+    // The words are stored whole before they are judged; what lies past the text is
+    // overwritten by the closing quote or left uncommitted, and so is all of it when a
+    // byte needs an escape.
     char *const at = out.Reserve(n + 2 + 8);
     at[0] = '"';
-    std::memcpy(at + 1, &head, 8);
-    std::memcpy(at + 1 + tail_at, &tail, 8);
+    if (n >= 8) {
+        // Whole words from the start, then the eight bytes that end the text.
+        std::uint64_t not_plain = 0;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            not_plain |= NotPlainLanes(word);
+            std::memcpy(at + 1 + i, &word, 8);
+        }
+        std::uint64_t tail;
+        std::memcpy(&tail, p + n - 8, 8);
+        not_plain |= NotPlainLanes(tail);
+        std::memcpy(at + 1 + n - 8, &tail, 8);
+        if (not_plain != 0)
+            return false;
+    } else {
+        // Two halves that overlap, or the first, second and last bytes, spaces after them.
+        constexpr std::uint64_t kSpaces = 0x2020202020202020;
+        std::uint64_t head = kSpaces, tail = kSpaces;
+        std::size_t tail_at;
+        if (n >= 4) {
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            tail_at = n - 4;
+        } else {
+            std::memcpy(&head, p, 1);
+            std::memcpy(&tail, p + n - 1, 1);
+            tail_at = n - 1;
+            if (n == 3)
+                std::memcpy(reinterpret_cast<char *>(&head) + 1, p + 1, 1);
+        }
+        if ((NotPlainLanes(head) | NotPlainLanes(tail)) != 0)
+            return false;
+        std::memcpy(at + 1, &head, 8);
+        std::memcpy(at + 1 + tail_at, &tail, 8);
+    }
     at[1 + n] = '"';
     out.Commit(n + 2);
     return true;

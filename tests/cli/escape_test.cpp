@@ -129,11 +129,11 @@ TEST(PutJsonString, LongTexts) {
     EXPECT_EQ(Json(std::string(9000, '\xff')), escaped + "\"");
 }
 
-// Plain ASCII goes out eight bytes at a time, and short texts in one or two words: each
-// byte value, at each place among plain neighbours in texts of every length up to 23, is
-// written as it is alone, and the neighbours as they are.
+// Plain ASCII goes out eight bytes at a time, and texts of up to 32 bytes in whole words:
+// each byte value, at each place among plain neighbours in texts of every length up to 34,
+// is written as it is alone, and the neighbours as they are.
 TEST(PutJsonString, EveryByteAmongPlainBytes) {
-    const std::string all_plain = "0123456789abcdef-+. ~!";
+    const std::string all_plain = "0123456789abcdef-+. ~!ABCDEFGHIJK";
     for (int value = 0; value < 256; ++value) {
         const std::string byte(1, static_cast<char>(value));
         const std::string alone = Json(byte);
