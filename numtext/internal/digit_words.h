@@ -39,17 +39,38 @@ constexpr int WantedExponent(int e) {
     return truncated + (product > 0 && product != truncated ? 1 : 0);
 }
 
-// k0 and so the grid entry depend on e alone, so the compiler works them out once for each
-// of the 2098 exponents, with the same binary64 product, and scaling costs one byte load
-// instead of a chain of conversions. Unscaled exponents hold 0 and are never read.
-inline constexpr std::array<std::uint8_t, kMaxE - kMinE + 1> kGridIndexOfE = [] {
-    std::array<std::uint8_t, kMaxE - kMinE + 1> index{};
-    for (int e = kMinE; e <= kMaxE; ++e)
-        if (e < kUnscaledMinE || e > kUnscaledMaxE)
-            index[static_cast<std::size_t>(e - kMinE)] =
-                static_cast<std::uint8_t>(CachedPowerIndex(WantedExponent(e)));
-    return index;
+// What scaling needs of e: the grid entry for the wanted exponent k0 and its K, and the
+// binary point of the scaled product, shift = -ce. They depend on e alone, so the compiler
+// works them out once for each of the 2098 exponents, with the same binary64 product, and
+// scaling costs one load instead of a chain of conversions. An unscaled e has K = 0 and
+// shift = -e, and its index is never read.
+struct ScaleOfE {
+    std::uint8_t index;
+    std::uint8_t shift;
+    std::int16_t K;
+};
+inline constexpr std::array<ScaleOfE, kMaxE - kMinE + 1> kScaleOfE = [] {
+    std::array<ScaleOfE, kMaxE - kMinE + 1> rows{};
+    for (int e = kMinE; e <= kMaxE; ++e) {
+        ScaleOfE row{0, static_cast<std::uint8_t>(-e), 0};
+        if (e < kUnscaledMinE || e > kUnscaledMaxE) {
+            const int index = CachedPowerIndex(WantedExponent(e));
+            const int ce = e + kCachedPowers[index].e + 64;
+            row = {static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(-ce),
+                   static_cast<std::int16_t>(kCachedPowerFirstK + kCachedPowerStep * index)};
+        }
+        rows[static_cast<std::size_t>(e - kMinE)] = row;
+    }
+    return rows;
 }();
+
+// Every binary point lies in 0 .. 61, the rows of kDigitScales below.
+static_assert([] {
+    for (const ScaleOfE &row : kScaleOfE)
+        if (row.shift > 61)
+            return false;
+    return true;
+}());
 
 // For every scaled e the product is not whole, so k0 is the exact ceiling, and the grid
 // entries used are 8 to 43, 10^-306 to 10^324.
@@ -121,24 +142,20 @@ struct DigitWords {
     // 20 digits. Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of
     // e. The product is the upper half of the 128-bit product with halves rounded up, and is
     // deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
+    const ScaleOfE scale_of_e = kScaleOfE[static_cast<std::size_t>(e - kMinE)];
     std::uint64_t c = f;
-    int ce = e;
-    int K = 0;
     if (e < kUnscaledMinE || e > kUnscaledMaxE) {
-        const unsigned index = kGridIndexOfE[static_cast<std::size_t>(e - kMinE)];
-        const ExtFloat power = kCachedPowers[index];
         // floor((f * P.f + 2^63) / 2^64): the upper half, rounded up from one half.
-        const Product128 scaled = MulFull(f, power.f);
+        const Product128 scaled = MulFull(f, kCachedPowers[scale_of_e.index].f);
         c = scaled.hi + (scaled.lo >> 63);
-        ce = e + power.e + 64;
-        K = kCachedPowerFirstK + kCachedPowerStep * static_cast<int>(index);
     }
+    const int K = scale_of_e.K;
 
     // Step 3: the first 18 or 19 digits. The integer part I = floor(Q) has bit length L = 64 -
     // shift when c has its top bit set and 63 - shift when not, and has t or t + 1 decimal digits
     // for the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
     // before c is; its top bit then picks one.
-    const int shift = -ce; // 0 .. 61
+    const int shift = scale_of_e.shift; // 0 .. 61, -ce
     const DigitScale &row = kDigitScales[static_cast<std::size_t>(shift)];
     const int t_top = row.t_top, t_not_top = row.t_not_top;
     const std::uint64_t scale_top = row.scale_top, scale_not_top = row.scale_not_top;

@@ -33,8 +33,11 @@ constexpr int CachedPowerIndex(int k) noexcept {
     return i < kCachedPowerCount - 1 ? i : kCachedPowerCount - 1;
 }
 
-// The stored grid, entry i for 10^(-450 + 18 i).
-extern const ExtFloat kCachedPowers[kCachedPowerCount];
+// The stored grid, entry i for 10^(-450 + 18 i); in the header, so that tables built when
+// compiling can read it.
+inline constexpr ExtFloat kCachedPowers[kCachedPowerCount] = {
+#include "../powers_grid.inc"
+};
 
 // The grid entry for the smallest K = -450 + 18 i not below k, held to the grid's ends.
 CachedPowerEntry CachedPower(int k) noexcept;
