@@ -38,17 +38,22 @@ constexpr std::array<ByteMask, 17> kByteMasks = [] {
     return masks;
 }();
 
-// The decimal digits of every exponent magnitude up to 324, without leading zeros, as up to
-// three characters in the low bytes and their number in the top byte: 1.3 KB that save a
-// chain of divisions on every exponent written.
-constexpr int kMaxExponent = 324;
-constexpr std::array<std::uint32_t, kMaxExponent + 1> kExponentText = [] {
-    std::array<std::uint32_t, kMaxExponent + 1> table{};
-    for (std::uint32_t n = 0; n <= kMaxExponent; ++n) {
-        const std::uint32_t width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-        const std::uint32_t three =
+// The exponent part of every decimal exponent from -324 to 308: "E", a "-" when it is
+// negative and the digits without leading zeros, up to five characters in the low bytes and
+// their number in the top byte. 5 KB that save a chain of divisions and the sign's branch on
+// every exponent written.
+constexpr int kMinExponent = -324;
+constexpr int kMaxExponent = 308;
+constexpr std::array<std::uint64_t, kMaxExponent - kMinExponent + 1> kExponentText = [] {
+    std::array<std::uint64_t, kMaxExponent - kMinExponent + 1> table{};
+    for (int k = kMinExponent; k <= kMaxExponent; ++k) {
+        const auto n = static_cast<std::uint64_t>(k < 0 ? -k : k);
+        const std::uint64_t width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        const std::uint64_t three =
             ('0' + n / 100) | (('0' + n / 10 % 10) << 8) | (('0' + n % 10) << 16);
-        table[n] = (three >> (8 * (3 - width))) | (width << 24);
+        const std::uint64_t digits = three >> (8 * (3 - width));
+        const std::uint64_t text = k < 0 ? 'E' | '-' << 8 | digits << 16 : 'E' | digits << 8;
+        table[static_cast<std::size_t>(k - kMinExponent)] = text | (1 + (k < 0) + width) << 56;
     }
     return table;
 }();
@@ -103,16 +108,11 @@ struct DigitChars {
     text[1] = mark;
     StoreBytes((d.a >> 8) | (d.b << 56), text + 2);
     StoreBytes(d.b >> 8, text + 10);
-    int p = d.count > 1 ? d.count + 1 : 1;
-    text[p++] = 'E';
-    text[p] = '-';
-    p += k < 0 ? 1 : 0;
-    const std::uint32_t exponent = kExponentText[static_cast<std::size_t>(k < 0 ? -k : k)];
-    text[p] = static_cast<char>(exponent);
-    text[p + 1] = static_cast<char>(exponent >> 8);
-    text[p + 2] = static_cast<char>(exponent >> 16);
-    p += static_cast<int>(exponent >> 24);
-    return p;
+    const int p = d.count > 1 ? d.count + 1 : 1;
+    const std::uint64_t exponent = kExponentText[static_cast<std::size_t>(k - kMinExponent)];
+    for (int i = 0; i < 5; ++i)
+        text[p + i] = static_cast<char>(exponent >> (8 * i));
+    return p + static_cast<int>(exponent >> 56);
 }
 
 } // namespace
