@@ -110,8 +110,7 @@ struct DigitChars {
     StoreBytes(d.b >> 8, text + 10);
     const int p = d.count > 1 ? d.count + 1 : 1;
     const std::uint64_t exponent = kExponentText[static_cast<std::size_t>(k - kMinExponent)];
-    for (int i = 0; i < 5; ++i)
-        text[p + i] = static_cast<char>(exponent >> (8 * i));
+    StoreBytes(exponent, text + p, 5);
     return p + static_cast<int>(exponent >> 56);
 }
 

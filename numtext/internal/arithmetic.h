@@ -36,11 +36,11 @@ inline std::uint64_t LoadBytes(const void *p, std::size_t size = 8) noexcept {
     return v;
 }
 
-// Eight bytes from a word, its lowest byte first in memory.
-inline void StoreBytes(std::uint64_t bytes, void *out) noexcept {
+// The lowest `size` bytes of a word (up to 8), its lowest byte first in memory.
+inline void StoreBytes(std::uint64_t bytes, void *out, std::size_t size = 8) noexcept {
     if constexpr (std::endian::native == std::endian::big)
         bytes = SwapBytes(bytes);
-    std::memcpy(out, &bytes, 8);
+    std::memcpy(out, &bytes, size);
 }
 
 // ---- Eight decimal digits at once ------------------------------------------------------
