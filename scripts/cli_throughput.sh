@@ -2,10 +2,11 @@
 # Throughput and memory of quadra-cli --format json against the pipe's own speed.
 #
 # For 10,000,000 signed 64-bit integer lines and for 1,000,000 real number texts (--double),
-# each round times two pipelines on the same machine, one right after the other:
+# each round times three pipelines on the same machine, one right after the other:
 #   quadra-cli --format json <input | cat >/dev/null     the program
 #   cat output.jsonl | cat >/dev/null                    the ceiling: its own output, piped
-# and prints lines per second of both and their ratio; then the ranges over the rounds. The
+#   wide_cat <output.jsonl | cat >/dev/null              the same into a 1 MiB pipe
+# and prints lines per second of each and the ratios; then the ranges over the rounds. The
 # peak resident memory of 100,000 and of 10,000,000 lines should be the same (the program
 # streams). Last, lines per second of --extended --format json over random patterns.
 #
