@@ -117,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint64_t usual = numtext::detail::ReadUsualReal(whole, kDot);
     FUZZ_CHECK(usual == numtext::kReadRealRefused ||
                usual == numtext::detail::ReadAnyReal(whole, numtext::kReadRealRefused, kDot));
+    FUZZ_CHECK(numtext::detail::ReadUsualRealDotSpace(whole) ==
+               numtext::detail::ReadUsualReal(whole, numtext::NumberFormat{}));
     FUZZ_CHECK(dot.has_value() == ModelAccepts(text));
     if (dot)
         CheckPlainInteger(text, *dot);

@@ -438,6 +438,12 @@ std::uint64_t ReadUsualReal(std::string_view text, const NumberFormat &format) n
     return ScanUsual(text.data(), text.data() + text.size());
 }
 
+std::uint64_t ReadUsualRealDotSpace(std::string_view text) noexcept {
+    if (text.size() > kMaxLength)
+        return kNoValue;
+    return ScanUsual(text.data(), text.data() + text.size());
+}
+
 std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
                           const NumberFormat &format) noexcept {
     const std::uint64_t bits = ReadPrepared(text, format);

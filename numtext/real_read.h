@@ -18,6 +18,9 @@ namespace detail {
 // for every other text; the second reads any text. Split so that a usual text costs one call
 // that keeps nothing aside for a second one: the caller holds the arguments anyway.
 std::uint64_t ReadUsualReal(std::string_view text, const NumberFormat &format) noexcept;
+// The first half under the window's format, "." and " ", which leaves every usual text as it
+// is: the same as ReadUsualReal(text, NumberFormat{}).
+std::uint64_t ReadUsualRealDotSpace(std::string_view text) noexcept;
 std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
                           const NumberFormat &format) noexcept;
 } // namespace detail
@@ -28,7 +31,10 @@ std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
 // refused. "Nan" is not a refusal: it gives 0xFFF8000000000000. Allocates nothing.
 inline std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                               const NumberFormat &format) noexcept {
-    const std::uint64_t bits = detail::ReadUsualReal(text, format);
+    // The format is tested here, where a caller's constant format makes the test free.
+    const std::uint64_t bits = format.DecimalMark == '.' && format.GroupMark == ' '
+                                   ? detail::ReadUsualRealDotSpace(text)
+                                   : detail::ReadUsualReal(text, format);
     if (bits != kReadRealRefused) [[likely]]
         return bits;
     return detail::ReadAnyReal(text, fallback, format);

@@ -407,6 +407,7 @@ TEST(ReadReal, UsualTextsReadTheSameOnBothPaths) {
             text += digits(1 + rng() % 4);
         }
         const std::uint64_t usual = numtext::detail::ReadUsualReal(text, kWindow);
+        ASSERT_EQ(numtext::detail::ReadUsualRealDotSpace(text), usual) << text;
         const std::uint64_t any = numtext::detail::ReadAnyReal(text, kReadRealRefused, kWindow);
         ASSERT_NE(any, kReadRealRefused) << text;
         if (integerDigits + (point ? fractionDigits : 0) <= 19) {
@@ -431,6 +432,8 @@ TEST(ReadReal, RandomBytesGiveAValueOrARefusal) {
             c = mostlyDigits && rng() % 16 != 0 ? digitsAndMarks[rng() % digitsAndMarks.size()]
                                                 : static_cast<char>(rng());
         const NumberFormat format = n % 3 == 0 ? kComma : kWindow;
+        ASSERT_EQ(numtext::detail::ReadUsualRealDotSpace(text),
+                  numtext::detail::ReadUsualReal(text, kWindow));
         const auto bits = ReadReal(text, format);
         ASSERT_EQ(ReadReal(text, 0x1234, format), bits.value_or(0x1234));
         if (!bits)
