@@ -146,25 +146,10 @@ bool PutShortPlainString(Output &out, std::string_view text) {
         if (not_plain != 0)
             return false;
     } else {
-        // Two halves that overlap, or the first, second and last bytes, spaces after them.
-        constexpr std::uint64_t kSpaces = 0x2020202020202020;
-        std::uint64_t head = kSpaces, tail = kSpaces;
-        std::size_t tail_at;
-        if (n >= 4) {
-            std::memcpy(&head, p, 4);
-            std::memcpy(&tail, p + n - 4, 4);
-            tail_at = n - 4;
-        } else {
-            std::memcpy(&head, p, 1);
-            std::memcpy(&tail, p + n - 1, 1);
-            tail_at = n - 1;
-            if (n == 3)
-                std::memcpy(reinterpret_cast<char *>(&head) + 1, p + 1, 1);
-        }
-        if ((NotPlainLanes(head) | NotPlainLanes(tail)) != 0)
+        const std::uint64_t word = LoadPadded(p, n);
+        if (NotPlainLanes(word) != 0)
             return false;
-        std::memcpy(at + 1, &head, 8);
-        std::memcpy(at + 1 + tail_at, &tail, 8);
+        std::memcpy(at + 1, &word, 8);
     }
     at[1 + n] = '"';
     out.Commit(n + 2);

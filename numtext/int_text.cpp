@@ -48,6 +48,7 @@ using internal::AreEightDigits;
 using internal::EightDigitsValue;
 using internal::kEachByte;
 using internal::LoadBytes;
+using internal::ShiftInZeroDigits;
 
 constexpr std::uint64_t kOnes = kEachByte;
 constexpr std::uint64_t kTops = 0x80 * kOnes;
@@ -59,22 +60,18 @@ constexpr std::uint64_t kZeros = internal::kZeroDigitLanes; // eight "0"
 // loaded twice lands in the same lane both times.
 inline void LoadSixteenLanes(const char *p, std::size_t n, std::uint64_t &high,
                              std::uint64_t &low) {
-    // x moved up by k lanes (0 to 8) with "0" coming in: the XOR makes "0" bytes zero and back.
-    const auto shift_in_zeros = [](std::uint64_t x, std::size_t k) {
-        return ((x ^ kZeros) << (4 * k) << (4 * k)) ^ kZeros;
-    };
     if (n >= 8) {
-        high = shift_in_zeros(LoadBytes(p, 8), 16 - n);
+        high = ShiftInZeroDigits(LoadBytes(p, 8), 16 - n);
         low = LoadBytes(p + n - 8, 8);
         return;
     }
     high = kZeros;
     if (n >= 4) {
-        low = shift_in_zeros(LoadBytes(p, 4), 8 - n) | LoadBytes(p + n - 4, 4) << 32;
+        low = ShiftInZeroDigits(LoadBytes(p, 4), 8 - n) | LoadBytes(p + n - 4, 4) << 32;
     } else {
         // The first, middle and last bytes, some of them the same byte when n < 3; the
         // lanes after the n-th are moved out of the word.
-        low = shift_in_zeros(
+        low = ShiftInZeroDigits(
             LoadBytes(p, 1) | LoadBytes(p + n / 2, 1) << 8 | LoadBytes(p + n - 1, 1) << 16, 8 - n);
     }
 }

@@ -306,14 +306,6 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     return ToBinary64(negative, M, N - fractionDigits);
 }
 
-// The lanes of w that hold no digit are nonzero, as is every lane after the first such one
-// (a carry out of a byte of 0xFA or more, which already fails, may reach the next).
-inline std::uint64_t NonDigitLanes(std::uint64_t w) {
-    constexpr std::uint64_t high = 0xF0 * internal::kEachByte;
-    return ((w & high) ^ internal::kZeroDigitLanes) |
-           (((w + 0x06 * internal::kEachByte) & high) ^ internal::kZeroDigitLanes);
-}
-
 // Appends the run of digits at p to M, eight bytes at a time, and returns where it ends (at
 // end or at the first byte that is no digit). Short of eight bytes before end, the last
 // eight bytes of the text are loaded and the ones already read moved out, so every load
@@ -327,7 +319,7 @@ inline std::uint64_t NonDigitLanes(std::uint64_t w) {
         // Lanes past the text's end are zero bytes, which are no digits.
         const std::uint64_t w =
             left >= 8 ? internal::LoadBytes(p) : internal::LoadBytes(end - 8) >> (8 * (8 - left));
-        const std::uint64_t stops = NonDigitLanes(w);
+        const std::uint64_t stops = internal::NonDigitLanes(w);
         if (stops == 0) {
             M = M * 100000000 + internal::EightDigitsValue(w);
             p += 8;
@@ -338,10 +330,8 @@ inline std::uint64_t NonDigitLanes(std::uint64_t w) {
         }
         // The k digits before the first stop, moved up to the word's top behind "0" lanes.
         const auto k = static_cast<std::size_t>(std::countr_zero(stops) >> 3);
-        const std::uint64_t shift = 4 * (8 - k);
-        const std::uint64_t lanes =
-            ((w ^ internal::kZeroDigitLanes) << shift << shift) ^ internal::kZeroDigitLanes;
-        M = M * internal::kPowersOfTen[k] + internal::EightDigitsValue(lanes);
+        M = M * internal::kPowersOfTen[k] +
+            internal::EightDigitsValue(internal::ShiftInZeroDigits(w, 8 - k));
         return p + k;
     }
 }
@@ -420,12 +410,16 @@ std::uint64_t ReadPrepared(std::string_view text, const NumberFormat &format) {
 // Under a "." decimal mark and a group mark that no accepted text can hold, a text that the
 // usual scan takes as it stands holds no NUL, no group mark and no blank at either end, so the
 // preparation would hand it over unchanged: one pass suffices.
-[[gnu::always_inline]] inline bool TakesUsualScan(std::string_view text,
-                                                  const NumberFormat &format) {
+[[gnu::always_inline]] inline bool TakesUsualScan(const NumberFormat &format) {
     return format.DecimalMark == '.' &&
-           (format.GroupMark == ' ' || format.GroupMark == '.' ||
-            !CanBeScanned(format.GroupMark)) &&
-           text.size() <= kMaxLength;
+           (format.GroupMark == ' ' || format.GroupMark == '.' || !CanBeScanned(format.GroupMark));
+}
+
+// The usual scan of a text within the length limit, under such a format.
+[[gnu::always_inline]] inline std::uint64_t ScanUsualText(std::string_view text) {
+    if (text.size() > kMaxLength)
+        return kNoValue;
+    return ScanUsual(text.data(), text.data() + text.size());
 }
 
 } // namespace
@@ -433,15 +427,11 @@ std::uint64_t ReadPrepared(std::string_view text, const NumberFormat &format) {
 namespace detail {
 
 std::uint64_t ReadUsualReal(std::string_view text, const NumberFormat &format) noexcept {
-    if (!TakesUsualScan(text, format))
-        return kNoValue;
-    return ScanUsual(text.data(), text.data() + text.size());
+    return TakesUsualScan(format) ? ScanUsualText(text) : kNoValue;
 }
 
 std::uint64_t ReadUsualRealDotSpace(std::string_view text) noexcept {
-    if (text.size() > kMaxLength)
-        return kNoValue;
-    return ScanUsual(text.data(), text.data() + text.size());
+    return ScanUsualText(text);
 }
 
 std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,

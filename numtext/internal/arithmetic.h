@@ -50,13 +50,25 @@ inline constexpr std::uint64_t kEachByte = 0x0101010101010101;
 // Digit values 0 to 9 in every byte lane turned into the characters "0" to "9", and back.
 inline constexpr std::uint64_t kZeroDigitLanes = 0x30 * kEachByte;
 
-// Whether the eight lanes of w are the characters "0" to "9". A byte is one when its high
-// nibble is 3 and adding 6 keeps it so (0x3A..0x3F move to 0x4_). A carry out of a byte
-// needs a byte of 0xFA or more, which already fails the first test.
-constexpr bool AreEightDigits(std::uint64_t w) noexcept {
+// Nonzero in every lane of w that is no character "0" to "9", and maybe in lanes after the
+// first such one. A byte is a digit when its high nibble is 3 and adding 6 keeps it so
+// (0x3A..0x3F move to 0x4_). A carry out of a byte needs a byte of 0xFA or more, which
+// already fails the first test, so it can only mark a later lane.
+constexpr std::uint64_t NonDigitLanes(std::uint64_t w) noexcept {
     constexpr std::uint64_t high = 0xF0 * kEachByte;
-    return (((w & high) ^ kZeroDigitLanes) | (((w + 0x06 * kEachByte) & high) ^ kZeroDigitLanes)) ==
-           0;
+    return ((w & high) ^ kZeroDigitLanes) | (((w + 0x06 * kEachByte) & high) ^ kZeroDigitLanes);
+}
+
+// Whether the eight lanes of w are the characters "0" to "9".
+constexpr bool AreEightDigits(std::uint64_t w) noexcept {
+    return NonDigitLanes(w) == 0;
+}
+
+// x moved up by k lanes (0 to 8), "0" coming into the lanes it leaves: the digits in its low
+// lanes right-aligned behind leading zeros. The XOR makes "0" bytes zero and back, and the
+// shift is made in two halves so that k = 8 shifts by no more than 32 at once.
+constexpr std::uint64_t ShiftInZeroDigits(std::uint64_t x, std::size_t k) noexcept {
+    return ((x ^ kZeroDigitLanes) << (4 * k) << (4 * k)) ^ kZeroDigitLanes;
 }
 
 // The value of eight digit characters, the first lane the most significant digit. Once "0"
