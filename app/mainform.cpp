@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "lab/labwindow.h"
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
 #include "numtext/neighbours.h"
@@ -7,11 +8,14 @@
 #include "numtext/real_text.h"
 #include "placement.h"
 #include "ui_mainform.h"
+#include "views/lab.h"
 #include "views/tips.h"
 #include "views/views.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -159,6 +163,14 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     connect(ui->edDouble, &QLineEdit::textEdited, this, &TMainForm::edDoubleChange);
     connect(ui->edIntAdd, &QLineEdit::textEdited, this, &TMainForm::edIntAddChange);
 
+    // F2 opens the laboratory from any control of the window; the context menus list the
+    // same action, so they show its shortcut.
+    LabAction = new QAction(Utf8(views::kLabMenuItem), this);
+    LabAction->setShortcut(QKeySequence(Qt::Key_F2));
+    LabAction->setShortcutContext(Qt::WindowShortcut);
+    connect(LabAction, &QAction::triggered, this, &TMainForm::OpenLab);
+    addAction(LabAction);
+
     FormCreate();
 }
 
@@ -225,6 +237,13 @@ void TMainForm::showEvent(QShowEvent *event) {
         FormShow();
 }
 
+// The laboratory is a window of this one: it goes when this one is closed.
+void TMainForm::closeEvent(QCloseEvent *event) {
+    if (Lab)
+        Lab->close();
+    QWidget::closeEvent(event);
+}
+
 // The window opens at its design-time place unless part of it, frame included, would lie
 // off the screen's free area; then it moves just enough to fit.
 void TMainForm::FormShow() {
@@ -287,7 +306,7 @@ bool TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
 // Previews the flags of the addend being typed without storing it.
 void TMainForm::edIntAddChange() {
     if (const std::optional<std::int64_t> addend = ReadIntEntry(*ui->edIntAdd))
-        ShowSum(*addend);
+        ShowAddend(*addend);
 }
 
 void TMainForm::edIntAddExit() {
@@ -305,7 +324,7 @@ bool TMainForm::edIntAddKeyDown(const QKeyEvent &event) {
     ApplyIntAdd();
     IntAdd = Stepped(IntAdd, step);
     ui->edIntAdd->setText(Text(numtext::Int64Text(IntAdd)));
-    ShowSum(IntAdd);
+    ShowAddend(IntAdd);
     return true;
 }
 
@@ -361,6 +380,8 @@ void TMainForm::edContextMenu(QLineEdit &entry, const QContextMenuEvent &event) 
     QMenu *menu = entry.createStandardContextMenu();
     menu->addSeparator();
     menu->addMenu(CopyMenu(*menu));
+    menu->addSeparator();
+    menu->addAction(LabAction);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event.globalPos());
 }
@@ -476,6 +497,8 @@ QMenu *TMainForm::BoxMenu(QLabel &box) {
     }
     menu->addSeparator();
     menu->addMenu(CopyMenu(*menu));
+    menu->addSeparator();
+    menu->addAction(LabAction);
     return menu;
 }
 
@@ -501,7 +524,7 @@ void TMainForm::ApplyIntAdd() {
     if (!read)
         return;
     IntAdd = *read;
-    ShowSum(IntAdd);
+    ShowAddend(IntAdd);
 }
 
 // Rewrites every view of the pattern, in a fixed order; the sum line is not one of them.
@@ -520,11 +543,44 @@ void TMainForm::ShowValue() {
     ui->txtHexa->setToolTip(Utf8(views::HexTip(pattern)));
     ui->txtExp->setToolTip(Utf8(views::ExponentTip(pattern)));
     ui->txtMant->setToolTip(Utf8(views::FractionTip(pattern)));
+    UpdateLab();
 }
 
 void TMainForm::ShowSum(std::int64_t addend) {
+    ShownAddend = addend;
     ui->txtIntAdd->setText(Text(numtext::Int64Text(addend)));
     const views::Flags flags = views::SumFlags(Value, addend);
     ui->txtFlags->setText(Text(views::FlagsLine(flags)));
     ui->txtFlags->setToolTip(Utf8(views::FlagsTip(flags)));
+}
+
+// A change of the addend alone: the flags line, and the laboratory, which follows it.
+void TMainForm::ShowAddend(std::int64_t addend) {
+    ShowSum(addend);
+    UpdateLab();
+}
+
+// Opens the laboratory, or brings it to the front when it is open already.
+void TMainForm::OpenLab() {
+    if (!Lab) {
+        Lab = std::make_unique<TLabWindow>();
+        connect(Lab.get(), &TLabWindow::Commit, this, &TMainForm::LabCommit);
+    }
+    Lab->show();
+    Lab->raise();
+    Lab->activateWindow();
+    UpdateLab();
+}
+
+// A closed laboratory costs a commit nothing.
+void TMainForm::UpdateLab() {
+    if (Lab && Lab->isVisible())
+        Lab->ShowState({std::bit_cast<std::uint64_t>(Value), ShownAddend});
+}
+
+// A pattern made in the laboratory is committed as an integer is; text typed into an entry
+// here is committed first, as a flip does, so that it is not lost.
+void TMainForm::LabCommit(std::uint64_t pattern) {
+    CommitFocusedEntry();
+    SetValue(std::bit_cast<std::int64_t>(pattern));
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
+class QCloseEvent;
 class QContextMenuEvent;
 class QKeyEvent;
 class QLineEdit;
@@ -15,6 +17,7 @@ class QMenu;
 class QHelpEvent;
 class QMouseEvent;
 class QShowEvent;
+class TLabWindow;
 namespace Ui {
 class TMainForm;
 }
@@ -32,6 +35,7 @@ class TMainForm : public QWidget {
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     void FormCreate();
@@ -65,6 +69,10 @@ class TMainForm : public QWidget {
     QMenu *CopyMenu(QWidget &parent);
     void ShowValue();
     void ShowSum(std::int64_t addend);
+    void ShowAddend(std::int64_t addend);
+    void OpenLab();
+    void UpdateLab();
+    void LabCommit(std::uint64_t pattern);
 
     std::unique_ptr<Ui::TMainForm> ui;
 
@@ -83,6 +91,12 @@ class TMainForm : public QWidget {
     int PressedBit = -1;
     QPoint PressedAt;
     bool Placed = false; // the first show has fitted the window into the screen
+
+    // The laboratory, made on its first opening, and the action (F2) that opens it.
+    std::unique_ptr<TLabWindow> Lab;
+    QAction *LabAction = nullptr;
+    // The addend the flags line shows: the stored one, or the one being typed.
+    std::int64_t ShownAddend = 0;
 
     friend class tst_MainForm;
 };

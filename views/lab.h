@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+// The laboratory window's own texts: its title, the menu item that opens it, its tabs' names.
+namespace views {
+
+inline constexpr std::string_view kLabTitle = "Laboratoire — Quadra";
+// The main window's context menus show this item with the window's shortcut, F2, beside it.
+inline constexpr std::string_view kLabMenuItem = "Laboratoire…";
+
+inline constexpr std::string_view kFormatsTabTitle = "Formats";
+inline constexpr std::string_view kFlagsTabTitle = "Drapeaux";
+inline constexpr std::string_view kFloatTabTitle = "Flottants";
+inline constexpr std::string_view kHistoryTabTitle = "Historique";
+
+} // namespace views
