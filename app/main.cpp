@@ -1,13 +1,19 @@
 #include "mainform.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -65,9 +71,84 @@ void ReleaseMessages() {
     heldMessages.clear();
 }
 
+// Qt's own options, which QApplication takes out of the command line: declared so that the
+// parser neither refuses them nor takes their values for arguments, and hidden from --help.
+void DeclareQtOptions(QCommandLineParser &parser) {
+    const char *const withValue[] = {
+        "platform",      "platformpluginpath",
+        "platformtheme", "plugin",
+        "qmljsdebugger", "qwindowgeometry",
+        "qwindowicon",   "qwindowtitle",
+        "session",       "style",
+        "stylesheet",    "display",
+        "geometry",      "name",
+        "title",         "dialogs",
+        "fontengine",
+    };
+    const char *const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    const auto hidden = [&parser](const char *name, const QString &valueName) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), valueName);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    };
+    for (const char *name : withValue)
+        hidden(name, QStringLiteral("value"));
+    for (const char *name : flags)
+        hidden(name, QString());
+}
+
+void Print(std::FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Answers --help and --version on standard output (status 0), and refuses any other option
+// or argument on standard error (status 2); nothing when the window is to open. It runs
+// before the window's application object, so that these answers need no display.
+std::optional<int> AnswerCommandLine(int argc, char **argv) {
+    QCoreApplication probe(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quadra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUADRA_VERSION));
+    InstallQtFrench(probe);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Montre un motif de 64 bits dans toutes ses représentations."));
+    // Qt's options are single-dash words (-platform, -style).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Affiche cette aide."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Affiche la version."));
+    parser.addOption(help);
+    parser.addOption(version);
+    DeclareQtOptions(parser);
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        Print(stderr, QStringLiteral("quadra : %1\n").arg(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        Print(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, QStringLiteral("quadra " QUADRA_VERSION "\n"));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        Print(stderr, QStringLiteral("quadra : argument inattendu : %1\n")
+                          .arg(parser.positionalArguments().constFirst()));
+        return 2;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
+        return *answered;
     if (!PlatformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         NoWindow(QStringLiteral("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
@@ -75,6 +156,7 @@ int main(int argc, char *argv[]) {
     previousHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
     ReleaseMessages();
+    InstallQtFrench(app);
 
     // Lets Wayland compositors find the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));

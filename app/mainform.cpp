@@ -359,7 +359,7 @@ bool TMainForm::txtBinToolTip(const QHelpEvent &event) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(event.globalPos(), Text(views::BitName(bit)), ui->txtBin);
+    QToolTip::showText(event.globalPos(), Utf8(views::BitName(bit)), ui->txtBin);
     return true;
 }
 

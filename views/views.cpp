@@ -94,7 +94,18 @@ std::string BitName(int bit) {
                 std::to_string(Binary64::kExponentBits);
     else
         field = "mantisse, bit " + index + " sur " + std::to_string(Binary64::kFractionBits);
-    return "Bit " + index + " : " + field + " ; poids 2^" + index;
+    std::string name = "Bit " + index + " : " + field + " ; poids 2^" + index;
+    if (bit == 63)
+        name += " (non signé) ou -2^63 (signé)";
+    return name;
+}
+
+std::string BitSpokenName(std::uint64_t pattern, int bit) {
+    const char *field = bit == 63                        ? "signe"
+                        : bit >= Binary64::kFractionBits ? "exposant"
+                                                         : "mantisse";
+    return "bit " + std::to_string(bit) + ", " + field + ", " +
+           (((pattern >> bit) & 1) ? "1" : "0");
 }
 
 std::string SignValue(std::uint64_t pattern) {

@@ -33,9 +33,14 @@ void BinaryDigits(std::uint64_t pattern, char *out) noexcept; // kBinaryDigitsLe
 // a group space or a column past the line.
 int BinaryLineBit(int column);
 
-// What a bit is in the binary64 layout, for a reader of the binary line:
-// "Bit 52 : exposant, bit 0 sur 11 ; poids 2^52", "Bit 63 : signe ; poids 2^63".
+// What a bit is in the binary64 layout, for a reader of the binary line, in UTF-8:
+// "Bit 52 : exposant, bit 0 sur 11 ; poids 2^52". Bit 63 weighs 2^63 in the unsigned
+// reading and -2^63 in the signed one, and its text gives both.
 std::string BitName(int bit);
+
+// The short name a screen reader speaks for one bit of the pattern: its index, its binary64
+// field and its value ("bit 52, exposant, 1").
+std::string BitSpokenName(std::uint64_t pattern, int bit);
 
 // The second lines of the three binary64 boxes: "0" or "1"; "2^-1023" .. "2^1023" or
 // "Hors gamme"; "1." and the fraction field in decimal, "Not a Number", "+ oo" or "- oo".

@@ -1,5 +1,5 @@
 // The program started where no window can be opened: one line on standard error and exit
-// status 1, not an abort with a core dump.
+// status 1, not an abort with a core dump. Its command line, answered without a display.
 #include <QProcess>
 #include <QTest>
 
@@ -9,7 +9,20 @@ class tst_Start : public QObject {
   private Q_SLOTS:
     void withoutDisplay_data();
     void withoutDisplay();
+    void commandLine_data();
+    void commandLine();
 };
+
+namespace {
+
+QProcessEnvironment NoDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+} // namespace
 
 void tst_Start::withoutDisplay_data() {
     QTest::addColumn<QStringList>("unset");
@@ -43,6 +56,51 @@ void tst_Start::withoutDisplay() {
     const QByteArray error = quadra.readAllStandardError();
     QVERIFY2(error.startsWith("quadra: ") && error.endsWith('\n') && error.count('\n') == 1,
              error.constData());
+}
+
+void tst_Start::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // what standard output starts with
+    QTest::addColumn<QByteArray>("err"); // what standard error starts with
+
+    const QByteArray usage = "Utilisation : ";
+    const QByteArray version = "quadra " QUADRA_VERSION "\n";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QByteArray();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QByteArray();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QByteArray();
+    // Qt's own options pass, their values with them.
+    QTest::newRow("Qt's options first")
+        << QStringList{"-platform", "offscreen", "-reverse", "-style=fusion", "--version"} << 0
+        << version << QByteArray();
+    QTest::newRow("unknown option")
+        << QStringList{"--bits"} << 2 << QByteArray() << QByteArray("quadra : ");
+    QTest::newRow("unknown option after --help")
+        << QStringList{"--help", "-x"} << 2 << QByteArray() << QByteArray("quadra : ");
+    QTest::newRow("argument") << QStringList{"0x3ff"} << 2 << QByteArray()
+                              << QByteArray("quadra : ");
+}
+
+void tst_Start::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QProcess quadra;
+    quadra.setProcessEnvironment(NoDisplay());
+    quadra.start(QStringLiteral(QUADRA_EXE), arguments);
+    QVERIFY(quadra.waitForFinished(60000));
+    QCOMPARE(quadra.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quadra.exitCode(), status);
+    const QByteArray output = quadra.readAllStandardOutput();
+    const QByteArray error = quadra.readAllStandardError();
+    QVERIFY2(out.isEmpty() ? output.isEmpty() : output.startsWith(out), output.constData());
+    QVERIFY2(err.isEmpty() ? error.isEmpty() : error.startsWith(err) && error.count('\n') == 1,
+             error.constData());
+    if (arguments.contains(QStringLiteral("--help")) && status == 0)
+        QVERIFY2(output.contains("--version"), output.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Start)

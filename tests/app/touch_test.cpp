@@ -265,7 +265,9 @@ void tst_MainForm::flipIsAnnounced() {
 void tst_MainForm::pointerAndToolTipOverTheDigits_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("tip"); // empty: no tip, the text pointer
-    QTest::newRow("first digit") << 0 << "Bit 63 : signe ; poids 2^63";
+    QTest::newRow("first digit") << 0
+                                 << QStringLiteral(
+                                        "Bit 63 : signe ; poids 2^63 (non signé) ou -2^63 (signé)");
     QTest::newRow("exponent bit 10") << 1 << "Bit 62 : exposant, bit 10 sur 11 ; poids 2^62";
     QTest::newRow("exponent bit 0") << 13 << "Bit 52 : exposant, bit 0 sur 11 ; poids 2^52";
     QTest::newRow("fraction bit 51") << 15 << "Bit 51 : mantisse, bit 51 sur 52 ; poids 2^51";

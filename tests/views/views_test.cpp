@@ -77,7 +77,7 @@ TEST(BitName, Table) {
         int bit;
         const char *name;
     } cases[] = {
-        {63, "Bit 63 : signe ; poids 2^63"},
+        {63, "Bit 63 : signe ; poids 2^63 (non signé) ou -2^63 (signé)"},
         {62, "Bit 62 : exposant, bit 10 sur 11 ; poids 2^62"},
         {52, "Bit 52 : exposant, bit 0 sur 11 ; poids 2^52"},
         {51, "Bit 51 : mantisse, bit 51 sur 52 ; poids 2^51"},
@@ -85,6 +85,25 @@ TEST(BitName, Table) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(BitName(c.bit), c.name);
+}
+
+TEST(BitSpokenName, FieldAndValue) {
+    const struct {
+        std::uint64_t pattern;
+        int bit;
+        const char *name;
+    } cases[] = {
+        {0x8000000000000000, 63, "bit 63, signe, 1"},
+        {0x7FFFFFFFFFFFFFFF, 63, "bit 63, signe, 0"},
+        {0x0010000000000000, 52, "bit 52, exposant, 1"},
+        {0x4000000000000000, 62, "bit 62, exposant, 1"},
+        {0xFFEFFFFFFFFFFFFF, 52, "bit 52, exposant, 0"},
+        {0x0008000000000000, 51, "bit 51, mantisse, 1"},
+        {0x0000000000000001, 0, "bit 0, mantisse, 1"},
+        {0xFFFFFFFFFFFFFFFE, 0, "bit 0, mantisse, 0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BitSpokenName(c.pattern, c.bit), c.name);
 }
 
 // The bare digits are bit 63 down to bit 0, each the value of its bit.
