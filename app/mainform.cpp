@@ -104,30 +104,30 @@ const QString kBinaryLineHelp = QStringLiteral("Un clic sur un chiffre inverse c
 
 // Entry texts go to the readers as UTF-8: every character they accept is ASCII, and any other
 // becomes bytes of 128 and above, which they refuse.
-QByteArray Bytes(const QLineEdit &entry) {
+QByteArray EntryUtf8(const QLineEdit &entry) {
     return entry.text().toUtf8();
 }
 
-std::string_view View(const QByteArray &bytes) {
+std::string_view ViewOf(const QByteArray &bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 // The integer and addend entries: the reader's own refusal decides, so that
 // -9223372036854775808 is accepted like any other integer.
 std::optional<std::int64_t> ReadIntEntry(const QLineEdit &entry) {
-    return numtext::ReadInt64(View(Bytes(entry)));
+    return numtext::ReadInt64(ViewOf(EntryUtf8(entry)));
 }
 
 // Where the window opens, its design-time Left and Top, unless the screen has no room there.
 constexpr QPoint kDesignPlace(371, 250);
 
 // Every text the libraries write is ASCII.
-QString Text(const std::string &text) {
+QString FromAscii(const std::string &text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The tooltips and the Copy menu's labels are French, in UTF-8.
-QString Utf8(std::string_view text) {
+QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -165,7 +165,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
 
     // F2 opens the laboratory from any control of the window; the context menus list the
     // same action, so they show its shortcut.
-    LabAction = new QAction(Utf8(views::kLabMenuItem), this);
+    LabAction = new QAction(FromUtf8(views::kLabMenuItem), this);
     LabAction->setShortcut(QKeySequence(Qt::Key_F2));
     LabAction->setShortcutContext(Qt::WindowShortcut);
     connect(LabAction, &QAction::triggered, this, &TMainForm::OpenLab);
@@ -176,51 +176,64 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
 
 TMainForm::~TMainForm() = default;
 
-// Key-down handlers see the key before the entry does and pass it on, except the step keys,
-// which they use up; focus leaves are caught here too, because editingFinished skips a leave
-// when the text is unchanged. The binary line and the sign box are watched for the clicks
-// that flip bits. The entries' context menus are built here too, to add the Copy submenu.
+// The binary line and the sign box are watched for the clicks that flip bits; the three
+// entries for their keys, focus leaves and context menus.
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == ui->txtBin || watched == ui->txtSign) {
-        auto &box = static_cast<QLabel &>(*watched);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            txtBitsMouse(box, static_cast<const QMouseEvent &>(*event));
-            break;
-        case QEvent::MouseMove:
-            txtBitsMouseMove(box, static_cast<const QMouseEvent &>(*event));
-            break;
-        case QEvent::ToolTip:
-            if (watched == ui->txtBin)
-                return txtBinToolTip(static_cast<const QHelpEvent &>(*event));
-            break;
-        default:
-            break;
-        }
-        // The box goes on selecting text as before.
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::ContextMenu) {
-        if (auto *entry = qobject_cast<QLineEdit *>(watched)) {
-            edContextMenu(*entry, static_cast<const QContextMenuEvent &>(*event));
+        if (BitsBoxEvent(static_cast<QLabel &>(*watched), *event))
             return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (watched == ui->edInt && edIntKeyDown(key))
+    } else if (auto *entry = qobject_cast<QLineEdit *>(watched)) {
+        if (EntryEvent(*entry, *event))
             return true;
-        if (watched == ui->edDouble && edDoubleKeyDown(key))
-            return true;
-        if (watched == ui->edIntAdd && edIntAddKeyDown(key))
-            return true;
-    } else if (event->type() == QEvent::FocusOut &&
-               LeavesEntry(static_cast<const QFocusEvent &>(*event))) {
-        EntryExit(watched);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// True when the event is used up; a click goes on to the box, which selects text as before.
+bool TMainForm::BitsBoxEvent(QLabel &box, const QEvent &event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        txtBitsMouse(box, static_cast<const QMouseEvent &>(event));
+        return false;
+    case QEvent::MouseMove:
+        txtBitsMouseMove(box, static_cast<const QMouseEvent &>(event));
+        return false;
+    case QEvent::ToolTip:
+        return &box == ui->txtBin && txtBinToolTip(static_cast<const QHelpEvent &>(event));
+    default:
+        return false;
+    }
+}
+
+// Key-down handlers see the key before the entry does and pass it on, except the step keys,
+// which they use up. Focus leaves are caught here, because editingFinished skips a leave when
+// the text is unchanged; the context menu is built here, to add the Copy submenu.
+bool TMainForm::EntryEvent(QLineEdit &entry, const QEvent &event) {
+    switch (event.type()) {
+    case QEvent::ContextMenu:
+        edContextMenu(entry, static_cast<const QContextMenuEvent &>(event));
+        return true;
+    case QEvent::KeyPress:
+        return EntryKeyDown(entry, static_cast<const QKeyEvent &>(event));
+    case QEvent::FocusOut:
+        if (LeavesEntry(static_cast<const QFocusEvent &>(event)))
+            EntryExit(&entry);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TMainForm::EntryKeyDown(const QLineEdit &entry, const QKeyEvent &event) {
+    if (&entry == ui->edInt)
+        return edIntKeyDown(event);
+    if (&entry == ui->edDouble)
+        return edDoubleKeyDown(event);
+    if (&entry == ui->edIntAdd)
+        return edIntAddKeyDown(event);
+    return false;
 }
 
 // Sets the fields only: the window keeps its design-time texts until the first commit.
@@ -261,16 +274,26 @@ void TMainForm::edIntExit() {
     ApplyInt();
 }
 
-// Up and Down commit the text as Enter does, then step the value by one.
 bool TMainForm::edIntKeyDown(const QKeyEvent &event) {
+    return IntEntryKeyDown(event, &TMainForm::ApplyInt, &TMainForm::StepValue);
+}
+
+// The integer and addend entries' keys: Enter commits the text; Up and Down commit it as
+// Enter does, then step the committed integer by one.
+bool TMainForm::IntEntryKeyDown(const QKeyEvent &event, void (TMainForm::*apply)(),
+                                void (TMainForm::*stepBy)(int)) {
     if (IsEnter(event))
-        ApplyInt();
+        (this->*apply)();
     const int step = UpDownStep(event);
     if (step == 0)
         return false;
-    ApplyInt();
-    SetValue(Stepped(Value, step));
+    (this->*apply)();
+    (this->*stepBy)(step);
     return true;
+}
+
+void TMainForm::StepValue(int step) {
+    SetValue(Stepped(Value, step));
 }
 
 void TMainForm::edDoubleChange() {
@@ -313,19 +336,15 @@ void TMainForm::edIntAddExit() {
     ApplyIntAdd();
 }
 
-// Up and Down commit the text as Enter does, then step the stored addend by one and show it
-// in the entry too.
 bool TMainForm::edIntAddKeyDown(const QKeyEvent &event) {
-    if (IsEnter(event))
-        ApplyIntAdd();
-    const int step = UpDownStep(event);
-    if (step == 0)
-        return false;
-    ApplyIntAdd();
+    return IntEntryKeyDown(event, &TMainForm::ApplyIntAdd, &TMainForm::StepIntAdd);
+}
+
+// A stepped addend is stored at once and shown in the entry too.
+void TMainForm::StepIntAdd(int step) {
     IntAdd = Stepped(IntAdd, step);
-    ui->edIntAdd->setText(Text(numtext::Int64Text(IntAdd)));
+    ui->edIntAdd->setText(FromAscii(numtext::Int64Text(IntAdd)));
     ShowAddend(IntAdd);
-    return true;
 }
 
 // A press and a release of the left button on the same bit, without a drag, flip it; the
@@ -359,7 +378,7 @@ bool TMainForm::txtBinToolTip(const QHelpEvent &event) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(event.globalPos(), Utf8(views::BitName(bit)), ui->txtBin);
+    QToolTip::showText(event.globalPos(), FromUtf8(views::BitName(bit)), ui->txtBin);
     return true;
 }
 
@@ -403,9 +422,9 @@ void TMainForm::ApplyDouble() {
 void TMainForm::ReadDoubleEntry() {
     if (DoubleTextUnedited)
         return;
-    const QByteArray text = Bytes(*ui->edDouble);
+    const QByteArray text = EntryUtf8(*ui->edDouble);
     const std::uint64_t read =
-        numtext::ReadReal(View(text), numtext::Binary64::kDefaultNan, NumberFormat);
+        numtext::ReadReal(ViewOf(text), numtext::Binary64::kDefaultNan, NumberFormat);
     if (!numtext::Binary64::IsNan(read))
         DoubleValue = read;
 }
@@ -508,13 +527,13 @@ QMenu *TMainForm::CopyMenu(QWidget &parent) {
     auto *menu = new QMenu(QStringLiteral("Copier"), &parent);
     for (const views::CopyItem &item :
          views::CopyItems(std::bit_cast<std::uint64_t>(Value), NumberFormat)) {
-        QAction *action = menu->addAction(Utf8(item.label));
+        QAction *action = menu->addAction(FromUtf8(item.label));
         if (!item.text) {
             action->setEnabled(false);
             continue;
         }
         connect(action, &QAction::triggered, menu,
-                [text = Text(*item.text)] { QGuiApplication::clipboard()->setText(text); });
+                [text = FromAscii(*item.text)] { QGuiApplication::clipboard()->setText(text); });
     }
     return menu;
 }
@@ -530,28 +549,28 @@ void TMainForm::ApplyIntAdd() {
 // Rewrites every view of the pattern, in a fixed order; the sum line is not one of them.
 void TMainForm::ShowValue() {
     const auto pattern = std::bit_cast<std::uint64_t>(Value);
-    ui->edInt->setText(Text(numtext::Int64Text(Value)));
-    ui->edDouble->setText(Text(numtext::RealText(DoubleValue, NumberFormat)));
+    ui->edInt->setText(FromAscii(numtext::Int64Text(Value)));
+    ui->edDouble->setText(FromAscii(numtext::RealText(DoubleValue, NumberFormat)));
     DoubleTextUnedited = true;
-    ui->txtHexa->setText(Text(views::HexLine(pattern)));
-    ui->txtBin->setText(Text(views::BinaryLine(pattern)));
-    ui->txtSign->setText(Text(views::SignBox(pattern)));
-    ui->txtExp->setText(Text(views::ExponentBox(pattern)));
-    ui->txtMant->setText(Text(views::FractionBox(pattern)));
-    ui->edInt->setToolTip(Utf8(views::IntegerTip(pattern)));
-    ui->edDouble->setToolTip(Utf8(views::DoubleTip(pattern, NumberFormat)));
-    ui->txtHexa->setToolTip(Utf8(views::HexTip(pattern)));
-    ui->txtExp->setToolTip(Utf8(views::ExponentTip(pattern)));
-    ui->txtMant->setToolTip(Utf8(views::FractionTip(pattern)));
+    ui->txtHexa->setText(FromAscii(views::HexLine(pattern)));
+    ui->txtBin->setText(FromAscii(views::BinaryLine(pattern)));
+    ui->txtSign->setText(FromAscii(views::SignBox(pattern)));
+    ui->txtExp->setText(FromAscii(views::ExponentBox(pattern)));
+    ui->txtMant->setText(FromAscii(views::FractionBox(pattern)));
+    ui->edInt->setToolTip(FromUtf8(views::IntegerTip(pattern)));
+    ui->edDouble->setToolTip(FromUtf8(views::DoubleTip(pattern, NumberFormat)));
+    ui->txtHexa->setToolTip(FromUtf8(views::HexTip(pattern)));
+    ui->txtExp->setToolTip(FromUtf8(views::ExponentTip(pattern)));
+    ui->txtMant->setToolTip(FromUtf8(views::FractionTip(pattern)));
     UpdateLab();
 }
 
 void TMainForm::ShowSum(std::int64_t addend) {
     ShownAddend = addend;
-    ui->txtIntAdd->setText(Text(numtext::Int64Text(addend)));
+    ui->txtIntAdd->setText(FromAscii(numtext::Int64Text(addend)));
     const views::Flags flags = views::SumFlags(Value, addend);
-    ui->txtFlags->setText(Text(views::FlagsLine(flags)));
-    ui->txtFlags->setToolTip(Utf8(views::FlagsTip(flags)));
+    ui->txtFlags->setText(FromAscii(views::FlagsLine(flags)));
+    ui->txtFlags->setToolTip(FromUtf8(views::FlagsTip(flags)));
 }
 
 // A change of the addend alone: the flags line, and the laboratory, which follows it.

@@ -25,6 +25,11 @@ class TMainForm;
 // The one window: it holds the 64-bit pattern and the addend, reads the three entries on
 // Enter or when the focus leaves them, and writes every view through the number text and
 // view libraries. The controls come from mainform.ui.
+//
+// The names of the class, its controls, handlers (control + event: edIntExit, edIntKeyDown,
+// FormCreate), operations (ApplyInt, ShowValue, ShowSum) and fields (Value, DoubleValue,
+// IntAdd, NumberFormat) come from the window's design and are kept as it gives them; the
+// other members are named for what they do.
 class TMainForm : public QWidget {
     Q_OBJECT
 
@@ -48,6 +53,13 @@ class TMainForm : public QWidget {
     void edIntAddChange();
     void edIntAddExit();
     bool edIntAddKeyDown(const QKeyEvent &event);
+    bool IntEntryKeyDown(const QKeyEvent &event, void (TMainForm::*apply)(),
+                         void (TMainForm::*stepBy)(int));
+    void StepValue(int step);
+    void StepIntAdd(int step);
+    bool BitsBoxEvent(QLabel &box, const QEvent &event);
+    bool EntryEvent(QLineEdit &entry, const QEvent &event);
+    bool EntryKeyDown(const QLineEdit &entry, const QKeyEvent &event);
     void txtBitsMouse(QLabel &box, const QMouseEvent &event);
     void txtBitsMouseMove(QLabel &box, const QMouseEvent &event);
     bool txtBinToolTip(const QHelpEvent &event);
