@@ -1,0 +1,508 @@
+#include "float_formats.h"
+
+#include "binary64.h"
+#include "internal/arithmetic.h"
+#include "internal/powers.h"
+#include "internal/reading_text.h"
+#include "readings.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace numtext {
+
+FloatFields FieldsOf(FloatFormat format, std::uint64_t bits) noexcept {
+    const FloatLayout l = LayoutOf(format);
+    const bool negative = (bits & l.SignMask()) != 0;
+    const auto exponent = static_cast<std::uint32_t>(bits >> l.fractionBits) & l.ExponentMax();
+    const std::uint64_t fraction = bits & l.FractionMask();
+    FloatClass kind = FloatClass::Normal;
+    if (exponent == 0)
+        kind = fraction == 0 ? FloatClass::Zero : FloatClass::Subnormal;
+    else if (l.infinities && exponent == l.ExponentMax())
+        kind = fraction == 0 ? FloatClass::Infinity : FloatClass::Nan;
+    else if (!l.infinities && (bits & l.MagnitudeMask()) == l.MagnitudeMask())
+        kind = FloatClass::Nan;
+    return {negative, exponent, fraction, kind};
+}
+
+namespace {
+
+// A magnitude m x 2^q of a finite pattern, m with the hidden bit of a normal number. Also
+// right for the first pattern past the largest finite one, which stands for the next power
+// of two: the rounding below works on patterns as integers, in order of their values.
+struct Scaled {
+    std::uint64_t m;
+    int q;
+};
+Scaled ScaledOf(const FloatLayout &l, std::uint64_t magnitude) noexcept {
+    const auto exponent = static_cast<int>(magnitude >> l.fractionBits);
+    const std::uint64_t hidden = exponent != 0 ? l.FractionMask() + 1 : 0;
+    return {(magnitude & l.FractionMask()) | hidden,
+            std::max(exponent, 1) - l.Bias() - l.fractionBits};
+}
+
+} // namespace
+
+std::uint64_t WidenedToBinary64(FloatFormat format, std::uint64_t bits) noexcept {
+    const FloatLayout l = LayoutOf(format);
+    if (format == FloatFormat::f64)
+        return bits;
+    const FloatFields fields = FieldsOf(format, bits);
+    const std::uint64_t sign = fields.negative ? Binary64::kSignMask : 0;
+    switch (fields.kind) {
+    case FloatClass::Zero:
+        return sign;
+    case FloatClass::Infinity:
+        return sign | Binary64::kPositiveInfinity;
+    case FloatClass::Nan:
+        return sign | (Binary64::kDefaultNan & ~Binary64::kSignMask);
+    case FloatClass::Subnormal:
+    case FloatClass::Normal:
+        break;
+    }
+    // m x 2^q with m below 2^53 is a binary64 value; normalise it by its leading bit.
+    const Scaled s = ScaledOf(l, bits & l.MagnitudeMask());
+    const int shift = std::countl_zero(s.m) - 11; // leading bit to bit 52
+    const int field = s.q - shift + Binary64::kFractionBits + Binary64::kBias;
+    return sign | (static_cast<std::uint64_t>(field) << Binary64::kFractionBits) |
+           ((s.m << shift) & Binary64::kFractionMask);
+}
+
+namespace {
+
+// ---- Exact comparison, for values too near a halfway point for the fast product -------
+
+// A natural number in base 2^32, least significant limb first. The largest the comparison
+// builds is near 2^54 x 5^1130 < 2^2680 (a halfway point of the smallest binary64 scale
+// against the longest digit run kept), inside 100 limbs.
+class Big {
+  public:
+    explicit Big(std::uint64_t v) noexcept : size_(2) {
+        limbs_[0] = static_cast<std::uint32_t>(v);
+        limbs_[1] = static_cast<std::uint32_t>(v >> 32);
+    }
+
+    void MultiplyAdd(std::uint32_t factor, std::uint32_t addend) noexcept {
+        std::uint64_t carry = addend;
+        for (std::size_t i = 0; i < size_; ++i) {
+            const std::uint64_t x = std::uint64_t{limbs_[i]} * factor + carry;
+            limbs_[i] = static_cast<std::uint32_t>(x);
+            carry = x >> 32;
+        }
+        if (carry != 0 && size_ < kCapacity)
+            limbs_[size_++] = static_cast<std::uint32_t>(carry);
+    }
+
+    void MultiplyByFives(std::int64_t count) noexcept {
+        for (; count >= 13; count -= 13)
+            MultiplyAdd(1220703125, 0); // 5^13
+        std::uint32_t rest = 1;
+        for (; count > 0; --count)
+            rest *= 5;
+        MultiplyAdd(rest, 0);
+    }
+
+    void MultiplyByTwos(std::int64_t count) noexcept {
+        const auto limbs = static_cast<std::size_t>(count / 32);
+        const int bits = static_cast<int>(count % 32);
+        if (size_ + limbs + 1 > kCapacity)
+            return; // beyond the sizes the comparison builds
+        std::memmove(&limbs_[limbs], &limbs_[0], size_ * sizeof limbs_[0]);
+        std::fill_n(limbs_.begin(), limbs, 0u);
+        size_ += limbs;
+        if (bits != 0)
+            MultiplyAdd(std::uint32_t{1} << bits, 0);
+    }
+
+    friend int Compare(const Big &a, const Big &b) noexcept {
+        const std::size_t na = a.Significant(), nb = b.Significant();
+        if (na != nb)
+            return na < nb ? -1 : 1;
+        for (std::size_t i = na; i-- > 0;)
+            if (a.limbs_[i] != b.limbs_[i])
+                return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+        return 0;
+    }
+
+  private:
+    static constexpr std::size_t kCapacity = 100;
+
+    std::size_t Significant() const noexcept {
+        std::size_t n = size_;
+        while (n > 1 && limbs_[n - 1] == 0)
+            --n;
+        return n;
+    }
+
+    std::array<std::uint32_t, kCapacity> limbs_{};
+    std::size_t size_;
+};
+
+// A halfway point (2m + 1) x 2^(q - 1) has at most 768 significant digits in binary64 and
+// fewer in the narrower formats, so beyond 800 digits only whether some digit is not zero
+// can matter: the digits kept and one more, 1 when such a digit exists, compare with every
+// halfway point as the whole text does.
+constexpr int kExactDigits = 800;
+
+// Sign of (digits x 10^p) - (2m + 1) x 2^(q - 1), where the digits are those of
+// [first, last) less any "." and the first is not 0, and k is the decimal exponent of the
+// first.
+int CompareWithHalfway(const char *first, const char *last, std::int64_t k, std::uint64_t m,
+                       int q) noexcept {
+    Big D(0);
+    std::int64_t n = 0;
+    std::uint32_t chunk = 0, scale = 1;
+    bool sticky = false;
+    for (const char *p = first; p != last; ++p) {
+        if (*p == '.')
+            continue;
+        const auto digit = static_cast<std::uint32_t>(*p - '0');
+        if (n == kExactDigits) {
+            sticky = sticky || digit != 0;
+            continue;
+        }
+        chunk = chunk * 10 + digit;
+        scale *= 10;
+        ++n;
+        if (scale == 1000000000) {
+            D.MultiplyAdd(scale, chunk);
+            chunk = 0;
+            scale = 1;
+        }
+    }
+    if (sticky) {
+        chunk = chunk * 10 + 1;
+        scale *= 10;
+        ++n;
+    }
+    if (scale != 1)
+        D.MultiplyAdd(scale, chunk);
+
+    const std::int64_t p = k - n + 1;
+    Big H(2 * m + 1);
+    // D x 5^p x 2^p against H x 2^(q - 1), each power on the side where it is positive.
+    if (p >= 0)
+        D.MultiplyByFives(p);
+    else
+        H.MultiplyByFives(-p);
+    const std::int64_t twos = p - (q - 1);
+    if (twos >= 0)
+        D.MultiplyByTwos(twos);
+    else
+        H.MultiplyByTwos(-twos);
+    return Compare(D, H);
+}
+
+// ---- Decimal to pattern ----------------------------------------------------------------
+
+// The significant digits of a decimal: the first up to 19 as an integer, whether a digit
+// after them is not 0, the decimal exponent of the first, and where they lie in the text.
+struct Digits {
+    std::uint64_t w;
+    int kept;
+    bool more;
+    std::int64_t k;
+    const char *first, *last;
+};
+
+constexpr int kKeptDigits = 19;
+
+// Units of the product's last bit that it may lie from the exact value: a rounded power of
+// ten and a rounded product, a few units together, and the digits after the 19 kept ones,
+// below 10^-18 of the value, up to 19 units.
+constexpr std::uint64_t kProductError = 8;
+constexpr std::uint64_t kTruncationError = 32;
+
+// Past these decimal exponents of the first digit every format gives zero or overflows:
+// binary64's smallest halfway point is above 10^-325 and its largest finite value below
+// 10^309.
+constexpr std::int64_t kZeroBelow = -400, kOverflowAbove = 400;
+
+// The magnitude's pattern, overflow included (the first pattern past the largest finite).
+std::uint64_t Magnitude(const FloatLayout &l, const Digits &d) noexcept {
+    if (d.w == 0 || d.k < kZeroBelow)
+        return 0;
+    if (d.k > kOverflowAbove)
+        return l.OverflowMagnitude();
+    const int T = static_cast<int>(d.k) - d.kept + 1;
+    const int z = std::countl_zero(d.w);
+    ExtFloat v{d.w << z, static_cast<std::int16_t>(-z)};
+    std::uint64_t error = d.more ? kTruncationError : 0;
+    if (T != 0) {
+        v = ExtMul(v, kReadPowers[T - kLowestPower]);
+        error += kProductError;
+    }
+    // v.f x 2^v.e with v.f from 2^63 to 2^64: the leading bit's biased exponent field.
+    const int field = v.e + 63 + l.Bias();
+    if (field > static_cast<int>(l.ExponentMax()))
+        return l.OverflowMagnitude();
+    const int drop = (64 - 1 - l.fractionBits) + (field >= 1 ? 0 : 1 - field);
+    if (drop > 64) {
+        // Below half the smallest subnormal, unless the product's error hides that it
+        // reaches it (drop 65 means up to half of it, any more up to a quarter).
+        if (drop > 65 || ~v.f > error)
+            return 0;
+        return CompareWithHalfway(d.first, d.last, d.k, 0, ScaledOf(l, 0).q) > 0 ? 1 : 0;
+    }
+    const std::uint64_t floor = drop == 64 ? 0 : v.f >> drop;
+    const std::uint64_t rest = drop == 64 ? v.f : v.f & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    // A normal floor holds the hidden bit, which adds one to the field above field - 1; a
+    // rounding up to the next power of two carries into the field the same way.
+    const std::uint64_t base =
+        (field >= 1 ? static_cast<std::uint64_t>(field - 1) << l.fractionBits : 0) + floor;
+    std::uint64_t magnitude = base + (rest > half ? 1 : 0);
+    if ((rest > half ? rest - half : half - rest) <= error) {
+        const Scaled s = ScaledOf(l, base);
+        const int order = CompareWithHalfway(d.first, d.last, d.k, s.m, s.q);
+        magnitude = base + (order > 0 || (order == 0 && (base & 1) != 0) ? 1 : 0);
+    }
+    return std::min(magnitude, l.OverflowMagnitude());
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) noexcept {
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) | 0x20) != static_cast<unsigned char>(lower[i]))
+            return false;
+    return true;
+}
+
+constexpr bool IsDigit(char c) noexcept {
+    return static_cast<unsigned>(c - '0') < 10;
+}
+
+// Exponent digits stop adding once the value reaches this: far past every format's range.
+constexpr std::int64_t kExponentStop = 1000000000;
+
+} // namespace
+
+std::optional<std::uint64_t> ReadFloat(FloatFormat format, std::string_view text) noexcept {
+    const FloatLayout l = LayoutOf(format);
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    const std::uint64_t sign = negative ? l.SignMask() : 0;
+    const std::string_view word(p, static_cast<std::size_t>(end - p));
+    if (EqualsIgnoringCase(word, "nan"))
+        return sign | l.QuietNan();
+    if (EqualsIgnoringCase(word, "inf") || EqualsIgnoringCase(word, "infinity"))
+        return sign | l.OverflowMagnitude();
+
+    // Digits around an optional ".": positions count all digits, the first significant
+    // one's tells its exponent.
+    Digits d{0, 0, false, 0, nullptr, nullptr};
+    std::int64_t integer_digits = -1, position = 0, first_position = 0;
+    for (; p != end; ++p) {
+        if (*p == '.') {
+            if (integer_digits >= 0)
+                break;
+            integer_digits = position;
+            continue;
+        }
+        if (!IsDigit(*p))
+            break;
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (d.first == nullptr) {
+            if (digit == 0) {
+                ++position;
+                continue;
+            }
+            d.first = p;
+            first_position = position;
+        }
+        if (d.kept < kKeptDigits) {
+            d.w = d.w * 10 + digit;
+            ++d.kept;
+        } else {
+            d.more = d.more || digit != 0;
+        }
+        ++position;
+    }
+    if (position == 0)
+        return std::nullopt; // no digit at all
+    if (integer_digits < 0)
+        integer_digits = position;
+    d.last = p;
+
+    std::int64_t exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool exponent_negative = false;
+        if (p != end && (*p == '+' || *p == '-'))
+            exponent_negative = *p++ == '-';
+        if (p == end)
+            return std::nullopt;
+        for (; p != end && IsDigit(*p); ++p)
+            if (exponent < kExponentStop)
+                exponent = exponent * 10 + (*p - '0');
+        if (exponent_negative)
+            exponent = -exponent;
+    }
+    if (p != end)
+        return std::nullopt;
+    d.k = integer_digits - 1 - first_position + exponent;
+    return sign | Magnitude(l, d);
+}
+
+namespace {
+
+// ---- Shortest text ---------------------------------------------------------------------
+
+// A candidate D x 10^(k - digits + 1), D's first digit of weight 10^k.
+struct Candidate {
+    std::uint64_t D;
+    int digits;
+    int k;
+};
+
+// The pattern that a candidate reads back to.
+std::uint64_t ReadBack(const FloatLayout &l, const Candidate &c) noexcept {
+    char text[20];
+    for (int i = c.digits, v = 0; i-- > 0; ++v)
+        text[i] = static_cast<char>(
+            '0' + (c.D / internal::kPowersOfTen[static_cast<std::size_t>(v)]) % 10);
+    return Magnitude(l, Digits{c.D, c.digits, false, c.k, text, text + c.digits});
+}
+
+// Positional or with an exponent, whichever is shorter, positional on a tie: the layout
+// std::to_chars gives a shortest text.
+bool Positional(const Candidate &c) noexcept {
+    const int exponent_length = 2 + (c.k >= 100 || c.k <= -100 ? 3 : 2);
+    const int scientific = c.digits + (c.digits > 1 ? 1 : 0) + exponent_length;
+    const int positional = c.k >= c.digits - 1 ? c.k + 1
+                           : c.k >= 0          ? c.digits + 1
+                                               : 1 - c.k + c.digits;
+    return positional <= scientific;
+}
+
+// Writes the candidate; a positional integer is the value itself, whose exact digits are
+// given (only an integer value reads back from an integer candidate).
+std::size_t Write(bool negative, Candidate c, const char *exact, std::size_t exact_length,
+                  char *out) noexcept {
+    while (c.digits > 1 && c.D % 10 == 0) {
+        c.D /= 10;
+        --c.digits;
+    }
+    char digits[20];
+    for (int i = c.digits, v = 0; i-- > 0; ++v)
+        digits[i] = static_cast<char>(
+            '0' + (c.D / internal::kPowersOfTen[static_cast<std::size_t>(v)]) % 10);
+    const auto n = static_cast<std::size_t>(c.digits);
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (!Positional(c)) {
+        *p++ = digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, n - 1);
+            p += n - 1;
+        }
+        *p++ = 'e';
+        *p++ = c.k < 0 ? '-' : '+';
+        const int magnitude = c.k < 0 ? -c.k : c.k;
+        if (magnitude >= 100)
+            *p++ = static_cast<char>('0' + magnitude / 100);
+        *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *p++ = static_cast<char>('0' + magnitude % 10);
+    } else if (c.k >= c.digits - 1) {
+        std::memcpy(p, exact, exact_length);
+        p += exact_length;
+    } else if (c.k >= 0) {
+        const auto integer = static_cast<std::size_t>(c.k + 1);
+        std::memcpy(p, digits, integer);
+        p += integer;
+        *p++ = '.';
+        std::memcpy(p, digits + integer, n - integer);
+        p += n - integer;
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', static_cast<std::size_t>(-c.k - 1));
+        p += -c.k - 1;
+        std::memcpy(p, digits, n);
+        p += n;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+} // namespace
+
+std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out) noexcept {
+    if (format == FloatFormat::f64)
+        return ShortestText(bits, out);
+    const FloatLayout l = LayoutOf(format);
+    const FloatFields fields = FieldsOf(format, bits);
+    if (fields.kind == FloatClass::Nan || fields.kind == FloatClass::Infinity)
+        return detail::NonFiniteText(WidenedToBinary64(format, bits), out);
+    if (fields.kind == FloatClass::Zero) {
+        std::memcpy(out, fields.negative ? "-0" : "0", 2);
+        return fields.negative ? 2 : 1;
+    }
+    const std::uint64_t magnitude = bits & l.MagnitudeMask();
+    char exact[kExactTextMax];
+    const std::size_t exact_length = ExactText(WidenedToBinary64(format, magnitude), exact);
+
+    // The significant digits without trailing zeros, and the exponent of the first.
+    char sig[kExactTextMax];
+    int count = 0, position = 0, first_position = -1, integer_digits = -1;
+    for (std::size_t i = 0; i < exact_length; ++i) {
+        if (exact[i] == '.') {
+            integer_digits = position;
+            continue;
+        }
+        if (first_position < 0 && exact[i] == '0') {
+            ++position;
+            continue;
+        }
+        if (first_position < 0)
+            first_position = position;
+        sig[count++] = exact[i];
+        ++position;
+    }
+    if (integer_digits < 0)
+        integer_digits = position;
+    while (sig[count - 1] == '0')
+        --count;
+    const int k = integer_digits - 1 - first_position;
+
+    // The value rounded to n digits, then the n-digit neighbour on its other side, for
+    // n = 1, 2, ...: the first that reads back is the closest among the shortest.
+    std::uint64_t D = 0;
+    for (int n = 1; n <= 17; ++n) {
+        D = D * 10 + static_cast<std::uint64_t>(sig[n - 1] - '0');
+        const Candidate lower{D, n, k};
+        if (n == count)
+            return Write(fields.negative, lower, exact, exact_length, out);
+        Candidate upper{D + 1, n, k};
+        if (upper.D == internal::kPowersOfTen[static_cast<std::size_t>(n)])
+            upper = {upper.D / 10, n, k + 1};
+        const char next = sig[n];
+        const bool up = next > '5' || (next == '5' && (count > n + 1 || (D & 1) != 0));
+        const Candidate &nearest = up ? upper : lower;
+        const Candidate &other = up ? lower : upper;
+        if (ReadBack(l, nearest) == magnitude)
+            return Write(fields.negative, nearest, exact, exact_length, out);
+        if (ReadBack(l, other) == magnitude)
+            return Write(fields.negative, other, exact, exact_length, out);
+    }
+    return 0; // not reached: nine digits tell every binary32 apart
+}
+
+std::string ShortestFloatText(FloatFormat format, std::uint64_t bits) {
+    char buffer[kFloatShortestMax];
+    return std::string(buffer, ShortestFloatText(format, bits, buffer));
+}
+
+std::string ExactFloatText(FloatFormat format, std::uint64_t bits) {
+    return ExactText(WidenedToBinary64(format, bits & LayoutOf(format).PatternMask()));
+}
+
+} // namespace numtext
