@@ -25,6 +25,8 @@
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QTime>
 #include <QToolTip>
 
 #include <algorithm>
@@ -131,9 +133,29 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The origins of the commits, as the history lists them.
+constexpr std::string_view kIntegerOrigin = "Integer";
+constexpr std::string_view kDoubleOrigin = "Double";
+constexpr std::string_view kSwapOrigin = "Octets inversés";
+constexpr std::string_view kLabOrigin = "Laboratoire";
+
+std::string_view StepOrigin(int step) {
+    return step > 0 ? "Haut" : "Bas";
+}
+
+std::string_view PageOrigin(int page) {
+    return page > 0 ? "Page haut" : "Page bas";
+}
+
+std::string Now() {
+    const QByteArray time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+    return std::string(time.constData(), static_cast<std::size_t>(time.size()));
+}
+
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()) {
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()), CommitHistory({0, "Départ", Now()}) {
     // Where Segoe UI is missing, the default sans face (often DejaVu Sans) is too wide for
     // the sign box, whose right edge the exponent box covers; Liberation Sans is not.
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
@@ -170,6 +192,11 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     LabAction->setShortcutContext(Qt::WindowShortcut);
     connect(LabAction, &QAction::triggered, this, &TMainForm::OpenLab);
     addAction(LabAction);
+    // As in a browser; the entries leave Alt with the arrows to the window.
+    connect(new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Left), this),
+            &QShortcut::activated, this, &TMainForm::HistoryBack);
+    connect(new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Right), this),
+            &QShortcut::activated, this, &TMainForm::HistoryForward);
 
     FormCreate();
 }
@@ -293,7 +320,7 @@ bool TMainForm::IntEntryKeyDown(const QKeyEvent &event, void (TMainForm::*apply)
 }
 
 void TMainForm::StepValue(int step) {
-    SetValue(Stepped(Value, step));
+    SetValue(Stepped(Value, step), StepOrigin(step));
 }
 
 void TMainForm::edDoubleChange() {
@@ -313,7 +340,7 @@ bool TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
     const int page = PageStep(event);
     if (step == 0 && page == 0)
         return false;
-    ReadDoubleEntry();
+    ApplyDouble();
     std::uint64_t bits = DoubleValue;
     if (step != 0) {
         bits = step > 0 ? numtext::NextUp(bits) : numtext::NextDown(bits);
@@ -322,7 +349,7 @@ bool TMainForm::edDoubleKeyDown(const QKeyEvent &event) {
             page > 0 ? numtext::Doubled(bits) : numtext::Halved(bits);
         bits = scaled.value_or(bits);
     }
-    SetDoubleValue(bits);
+    SetDoubleValue(bits, step != 0 ? StepOrigin(step) : PageOrigin(page));
     return true;
 }
 
@@ -385,7 +412,8 @@ bool TMainForm::txtBinToolTip(const QHelpEvent &event) {
 void TMainForm::txtHexaSwapBytes() {
     CommitFocusedEntry();
     SetValue(
-        std::bit_cast<std::int64_t>(numtext::ReversedBytes(std::bit_cast<std::uint64_t>(Value))));
+        std::bit_cast<std::int64_t>(numtext::ReversedBytes(std::bit_cast<std::uint64_t>(Value))),
+        kSwapOrigin);
 }
 
 void TMainForm::txtContextMenu(QLabel &box, QPoint pos) {
@@ -408,13 +436,13 @@ void TMainForm::edContextMenu(QLineEdit &entry, const QContextMenuEvent &event) 
 // A refused text changes nothing and stays in the field.
 void TMainForm::ApplyInt() {
     if (const std::optional<std::int64_t> read = ReadIntEntry(*ui->edInt))
-        SetValue(*read);
+        SetValue(*read, kIntegerOrigin);
 }
 
 // The refresh runs even when the text is refused, and puts the current value's text back.
 void TMainForm::ApplyDouble() {
     ReadDoubleEntry();
-    SetDoubleValue(DoubleValue);
+    SetDoubleValue(DoubleValue, kDoubleOrigin);
 }
 
 // A refused text, a not-a-number among them, keeps DoubleValue. Text that the user has not
@@ -430,21 +458,43 @@ void TMainForm::ReadDoubleEntry() {
 }
 
 // Stores a new pattern as the integer entry's commit does: the sum line only when it changed.
-void TMainForm::SetValue(std::int64_t value) {
+void TMainForm::SetValue(std::int64_t value, std::string_view origin) {
+    const auto before = std::bit_cast<std::uint64_t>(Value);
     const bool changed = value != Value;
     Value = value;
     DoubleValue = std::bit_cast<std::uint64_t>(Value);
     if (changed)
         ShowSum(IntAdd);
     ShowValue();
+    RecordCommit(before, origin);
 }
 
-// Stores a new pattern as the double entry's commit does: the sum line always.
-void TMainForm::SetDoubleValue(std::uint64_t bits) {
+// Stores a new pattern as the double entry's commit does: the sum line always. Value still
+// holds the pattern from before, whatever the entry's reading did to DoubleValue.
+void TMainForm::SetDoubleValue(std::uint64_t bits, std::string_view origin) {
+    const auto before = std::bit_cast<std::uint64_t>(Value);
     DoubleValue = bits;
     Value = std::bit_cast<std::int64_t>(DoubleValue);
     ShowSum(IntAdd);
     ShowValue();
+    RecordCommit(before, origin);
+}
+
+void TMainForm::RecordCommit(std::uint64_t before, std::string_view origin) {
+    if (origin.empty() || DoubleValue == before)
+        return;
+    CommitHistory.Record({DoubleValue, std::string(origin), Now()});
+}
+
+// A move through the history commits as the integer entry does, and records nothing.
+void TMainForm::HistoryBack() {
+    if (const std::optional<std::uint64_t> pattern = CommitHistory.Back())
+        SetValue(std::bit_cast<std::int64_t>(*pattern), {});
+}
+
+void TMainForm::HistoryForward() {
+    if (const std::optional<std::uint64_t> pattern = CommitHistory.Forward())
+        SetValue(std::bit_cast<std::int64_t>(*pattern), {});
 }
 
 // A change made with the mouse first commits the entry that holds the focus, as leaving it
@@ -468,7 +518,8 @@ void TMainForm::EntryExit(const QObject *entry) {
 void TMainForm::FlipBit(int bit) {
     CommitFocusedEntry();
     SetValue(std::bit_cast<std::int64_t>(std::bit_cast<std::uint64_t>(Value) ^
-                                         (std::uint64_t{1} << bit)));
+                                         (std::uint64_t{1} << bit)),
+             "bit " + std::to_string(bit));
     const bool set = ((std::bit_cast<std::uint64_t>(Value) >> bit) & 1) != 0;
     ui->txtBin->setAccessibleDescription(
         kBinaryLineHelp + QStringLiteral(" Bit %1 mis à %2.").arg(bit).arg(set ? 1 : 0));
@@ -601,5 +652,5 @@ void TMainForm::UpdateLab() {
 // here is committed first, as a flip does, so that it is not lost.
 void TMainForm::LabCommit(std::uint64_t pattern) {
     CommitFocusedEntry();
-    SetValue(std::bit_cast<std::int64_t>(pattern));
+    SetValue(std::bit_cast<std::int64_t>(pattern), kLabOrigin);
 }

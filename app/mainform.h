@@ -1,11 +1,13 @@
 #pragma once
 
 #include "numtext/number_format.h"
+#include "views/history.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class QAction;
 class QCloseEvent;
@@ -71,8 +73,13 @@ class TMainForm : public QWidget {
     void ApplyDouble();
     void ApplyIntAdd();
     void ReadDoubleEntry();
-    void SetValue(std::int64_t value);
-    void SetDoubleValue(std::uint64_t bits);
+    // `origin` names the commit in the history; a commit without one (a move through the
+    // history itself) records nothing.
+    void SetValue(std::int64_t value, std::string_view origin);
+    void SetDoubleValue(std::uint64_t bits, std::string_view origin);
+    void RecordCommit(std::uint64_t before, std::string_view origin);
+    void HistoryBack();
+    void HistoryForward();
     void CommitFocusedEntry();
     void EntryExit(const QObject *entry);
     void FlipBit(int bit);
@@ -109,6 +116,8 @@ class TMainForm : public QWidget {
     QAction *LabAction = nullptr;
     // The addend the flags line shows: the stored one, or the one being typed.
     std::int64_t ShownAddend = 0;
+    // Every pattern the window has held, and where Alt+Left and Alt+Right stand in it.
+    views::History CommitHistory;
 
     friend class tst_MainForm;
 };

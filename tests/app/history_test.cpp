@@ -1,0 +1,216 @@
+// The history of the patterns, driven as a person drives it: commits of every kind, then
+// Alt+Left and Alt+Right, under the offscreen platform.
+#include "mainform.h"
+#include "view_texts.h"
+#include "window_driver.h"
+
+#include "views/history.h"
+#include "views/views.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <bit>
+#include <cstdint>
+
+using window_driver::Enter;
+using window_driver::Type;
+
+enum class Act { IntEnter, DoubleEnter, SignClick, IntUp, DoubleDown, PageUp, SwapBytes };
+Q_DECLARE_METATYPE(Act)
+
+class tst_MainForm : public QObject, private window_driver::OpenWindow {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init() { QVERIFY(Open()); }
+    void cleanup() { form.reset(); }
+
+    void everyKindOfCommitEnters_data();
+    void everyKindOfCommitEnters();
+    void unchangedPatternAddsNothing();
+    void backAndForward_data();
+    void backAndForward();
+    void newCommitDropsTheForwardPart();
+    void holdsAThousandEntries();
+
+  private:
+    const views::History &History() const { return form->CommitHistory; }
+
+    void EnterBits(quint64 bits) {
+        Enter(edInt, QStringLiteral("$%1").arg(bits, 16, 16, QLatin1Char('0')));
+    }
+
+    // Every view shows the pattern, and the flags line its sum with the stored addend.
+    void CheckShows(quint64 bits) {
+        QCOMPARE(std::bit_cast<quint64>(form->Value), bits);
+        for (const ViewText &view : ViewTexts(bits)) {
+            const QWidget *control = form->findChild<QWidget *>(QLatin1String(view.control));
+            QCOMPARE(control->property("text").toString(), view.text);
+        }
+        const std::string flags =
+            views::FlagsLine(views::SumFlags(std::bit_cast<qint64>(bits), form->IntAdd));
+        QCOMPARE(txtFlags->text(), QString::fromLatin1(flags.data()));
+    }
+
+    void SwapFromTheHexMenu() {
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(20, 10),
+                               txtHexa->mapToGlobal(QPoint(20, 10)));
+        QApplication::sendEvent(txtHexa, &open);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("Inverser l'ordre des octets"))
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+};
+
+void tst_MainForm::everyKindOfCommitEnters_data() {
+    QTest::addColumn<quint64>("start");
+    QTest::addColumn<Act>("act");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint64>("pattern");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("integer") << quint64{5} << Act::IntEnter << QStringLiteral("42") << quint64{42}
+                             << QStringLiteral("Integer");
+    QTest::newRow("double") << quint64{5} << Act::DoubleEnter << QStringLiteral("1")
+                            << quint64{0x3FF0000000000000} << QStringLiteral("Double");
+    QTest::newRow("sign box") << quint64{5} << Act::SignClick << QString()
+                              << quint64{0x8000000000000005} << QStringLiteral("bit 63");
+    QTest::newRow("integer up") << quint64{5} << Act::IntUp << QString() << quint64{6}
+                                << QStringLiteral("Haut");
+    QTest::newRow("double down") << quint64{0x3FF0000000000000} << Act::DoubleDown << QString()
+                                 << quint64{0x3FEFFFFFFFFFFFFF} << QStringLiteral("Bas");
+    QTest::newRow("page up") << quint64{0x3FF0000000000000} << Act::PageUp << QString()
+                             << quint64{0x4000000000000000} << QStringLiteral("Page haut");
+    QTest::newRow("byte swap") << quint64{0x0102030405060708} << Act::SwapBytes << QString()
+                               << quint64{0x0807060504030201} << QStringLiteral("Octets inversés");
+}
+
+// Each commit enters with its origin; a typed text committed by a step enters on its own.
+void tst_MainForm::everyKindOfCommitEnters() {
+    QFETCH(quint64, start);
+    QFETCH(Act, act);
+    QFETCH(QString, text);
+    QFETCH(quint64, pattern);
+    QFETCH(QString, origin);
+    EnterBits(start);
+    const std::size_t size = History().Size();
+    switch (act) {
+    case Act::IntEnter:
+        Enter(edInt, text);
+        break;
+    case Act::DoubleEnter:
+        Enter(edDouble, text);
+        break;
+    case Act::SignClick:
+        QTest::mouseClick(txtSign, Qt::LeftButton, {}, txtSign->rect().center());
+        break;
+    case Act::IntUp:
+        QTest::keyClick(edInt, Qt::Key_Up);
+        break;
+    case Act::DoubleDown:
+        QTest::mouseClick(edDouble, Qt::LeftButton);
+        QTest::keyClick(edDouble, Qt::Key_Down);
+        break;
+    case Act::PageUp:
+        QTest::mouseClick(edDouble, Qt::LeftButton);
+        QTest::keyClick(edDouble, Qt::Key_PageUp);
+        break;
+    case Act::SwapBytes:
+        SwapFromTheHexMenu();
+        break;
+    }
+    QCOMPARE(History().Size(), size + 1);
+    const views::HistoryEntry &last = History()[History().Current()];
+    QCOMPARE(last.pattern, pattern);
+    QCOMPARE(QString::fromStdString(last.origin), origin);
+    QCOMPARE(QString::fromStdString(last.time).size(), 8); // HH:mm:ss
+}
+
+// Commits that leave the pattern as it was: the same text again, another spelling of it, a
+// refused text, the double entry's own text, a step at the end of the range, the addend.
+void tst_MainForm::unchangedPatternAddsNothing() {
+    Enter(edInt, QStringLiteral("42"));
+    QCOMPARE(History().Size(), std::size_t{2});
+    Enter(edInt, QStringLiteral("42"));
+    Enter(edInt, QStringLiteral("$2A"));
+    Enter(edInt, QStringLiteral("abc"));
+    Enter(edDouble, edDouble->text());
+    Enter(edDouble, QStringLiteral("nan"));
+    Enter(edIntAdd, QStringLiteral("7"));
+    QTest::keyClick(edIntAdd, Qt::Key_Up);
+    QTest::keyClick(edIntAdd, Qt::Key_Tab);
+    EnterBits(0x7FFFFFFFFFFFFFFF);
+    const std::size_t size = History().Size();
+    QTest::keyClick(edInt, Qt::Key_Up);
+    QCOMPARE(History().Size(), size);
+    QCOMPARE(History().Size(), std::size_t{3});
+}
+
+void tst_MainForm::backAndForward_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("integer entry") << QStringLiteral("edInt");
+    QTest::newRow("double entry") << QStringLiteral("edDouble");
+    QTest::newRow("addend entry") << QStringLiteral("edIntAdd");
+}
+
+// From wherever the focus is, Alt+Left and Alt+Right walk the history and commit its
+// patterns as an integer commit does, the flags line included; at the ends nothing changes.
+void tst_MainForm::backAndForward() {
+    QFETCH(QString, focus);
+    Enter(edIntAdd, QStringLiteral("1"));
+    Enter(edInt, QStringLiteral("1"));
+    Enter(edDouble, QStringLiteral("-2"));
+    Enter(edInt, QStringLiteral("-1"));
+    auto *entry = form->findChild<QLineEdit *>(focus);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTest::keyClick(entry, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(0xC000000000000000);
+    QTest::keyClick(entry, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(1);
+    QTest::keyClick(entry, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(0);
+    QTest::keyClick(entry, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(0);
+    QTest::keyClick(entry, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(entry, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(entry, Qt::Key_Right, Qt::AltModifier);
+    CheckShows(0xFFFFFFFFFFFFFFFF);
+    QTest::keyClick(entry, Qt::Key_Right, Qt::AltModifier);
+    CheckShows(0xFFFFFFFFFFFFFFFF);
+    QCOMPARE(History().Size(), std::size_t{4});
+}
+
+void tst_MainForm::newCommitDropsTheForwardPart() {
+    Enter(edInt, QStringLiteral("1"));
+    Enter(edInt, QStringLiteral("2"));
+    Enter(edInt, QStringLiteral("3"));
+    QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(1);
+    Enter(edInt, QStringLiteral("9"));
+    QTest::keyClick(edInt, Qt::Key_Right, Qt::AltModifier);
+    CheckShows(9);
+    QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(1);
+    QCOMPARE(History().Size(), std::size_t{3});
+}
+
+// Past a thousand entries the oldest go: after 1,005 steps up from 0, going back stops at 6.
+void tst_MainForm::holdsAThousandEntries() {
+    QTest::mouseClick(edInt, Qt::LeftButton);
+    for (int step = 0; step < 1005; ++step)
+        QTest::keyClick(edInt, Qt::Key_Up);
+    CheckShows(1005);
+    QCOMPARE(History().Size(), views::History::kCapacity);
+    for (int step = 0; step < 1000; ++step)
+        QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(6);
+}
+
+QTEST_MAIN(tst_MainForm)
+#include "history_test.moc"
