@@ -1,0 +1,319 @@
+#include "instructions.h"
+
+#include "numtext/internal/arithmetic.h"
+
+#include <bit>
+
+namespace views {
+namespace {
+
+constexpr std::uint64_t Mask(unsigned width) noexcept {
+    return width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+}
+
+// The W-bit value read as signed, as a 64-bit integer.
+constexpr std::int64_t Signed(std::uint64_t value, unsigned width) noexcept {
+    return std::bit_cast<std::int64_t>(value << (64 - width)) >> (64 - width);
+}
+
+constexpr FlagState Bit(bool set) noexcept {
+    return set ? FlagState::Set : FlagState::Clear;
+}
+
+// Even parity of the low byte, whatever the width.
+constexpr bool Parity(std::uint64_t result) noexcept {
+    return std::popcount(result & 0xFF) % 2 == 0;
+}
+
+class Builder {
+  public:
+    Builder(Execution &execution) : e_(execution), top_(std::uint64_t{1} << (e_.width - 1)) {}
+
+    void Set(Flag flag, FlagState state) { e_.flags[static_cast<std::size_t>(flag)] = state; }
+    void Set(Flag flag, bool value) { Set(flag, Bit(value)); }
+
+    // ZF, SF and PF as the stored result gives them.
+    void ResultFlags() {
+        Set(Flag::ZF, e_.result == 0);
+        Set(Flag::SF, (e_.result & top_) != 0);
+        Set(Flag::PF, Parity(e_.result));
+    }
+
+    // x + y (+ carry) and x - y (- borrow) at W bits, every flag set. Bit 4 of a sum or
+    // difference is x4 ^ y4 ^ the carry or borrow that crossed from bit 3, hence AF. A signed
+    // overflow makes the result's sign differ from x's where y's sign agrees with x's (sum)
+    // or differs from it (difference); with the carry in as well, the true result still fits
+    // whenever the signs let it, so the test is unchanged.
+    void Sum(std::uint64_t x, std::uint64_t y, bool carry) {
+        const std::uint64_t partial = (x + y) & Mask(e_.width);
+        e_.result = (partial + (carry ? 1 : 0)) & Mask(e_.width);
+        const bool carry_out = partial < x || e_.result < partial;
+        Set(Flag::CF, carry_out);
+        Set(Flag::OF, (~(x ^ y) & (x ^ e_.result) & top_) != 0);
+        Set(Flag::AF, ((x ^ y ^ e_.result) & 0x10) != 0);
+        ResultFlags();
+    }
+    void Difference(std::uint64_t x, std::uint64_t y, bool borrow) {
+        e_.result = (x - y - (borrow ? 1 : 0)) & Mask(e_.width);
+        Set(Flag::CF, x < y || (borrow && x == y));
+        Set(Flag::OF, ((x ^ y) & (x ^ e_.result) & top_) != 0);
+        Set(Flag::AF, ((x ^ y ^ e_.result) & 0x10) != 0);
+        ResultFlags();
+    }
+
+    void Logic(std::uint64_t result) {
+        e_.result = result;
+        Set(Flag::CF, false);
+        Set(Flag::OF, false);
+        Set(Flag::AF, FlagState::Undefined);
+        ResultFlags();
+    }
+
+    // A shift by a nonzero count: CF is the last bit out, when the manuals define it; OF is
+    // defined for a count of 1 only.
+    void Shift(std::uint64_t result, std::optional<bool> last_out, bool of_at_one) {
+        e_.result = result;
+        Set(Flag::CF, last_out ? Bit(*last_out) : FlagState::Undefined);
+        Set(Flag::OF, e_.count == 1 ? Bit(of_at_one) : FlagState::Undefined);
+        Set(Flag::AF, FlagState::Undefined);
+        ResultFlags();
+    }
+
+    // A rotate by a nonzero count touches CF and OF only.
+    void Rotate(std::uint64_t result, bool carry, bool of_at_one) {
+        e_.result = result;
+        Set(Flag::CF, carry);
+        Set(Flag::OF, e_.count == 1 ? Bit(of_at_one) : FlagState::Undefined);
+    }
+
+    // The widening products define only CF and OF, both telling whether the high half holds
+    // more than the low half's sign or zero extension.
+    void Product(std::uint64_t low, std::uint64_t high, bool overflows) {
+        e_.result = low;
+        e_.high = high;
+        e_.has_high = true;
+        e_.flags.fill(FlagState::Undefined);
+        Set(Flag::CF, overflows);
+        Set(Flag::OF, overflows);
+    }
+
+    std::uint64_t Top() const { return top_; }
+
+  private:
+    Execution &e_;
+    std::uint64_t top_;
+};
+
+constexpr bool IsShiftOrRotate(Op op) noexcept {
+    return op == Op::Shl || op == Op::Shr || op == Op::Sar || op == Op::Rol || op == Op::Ror;
+}
+
+} // namespace
+
+std::optional<Op> OpNamed(std::string_view name) noexcept {
+    for (std::size_t i = 0; i < kOpCount; ++i)
+        if (kOpNames[i] == name)
+            return static_cast<Op>(i);
+    return std::nullopt;
+}
+
+Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t addend,
+                  bool carry_in) noexcept {
+    if (!IsWidth(width))
+        width = 64;
+    const std::uint64_t mask = Mask(width);
+    Execution e{};
+    e.op = op;
+    e.width = width;
+    e.carry_in = (op == Op::Adc || op == Op::Sbb) && carry_in;
+    e.uses_b = op != Op::Neg && op != Op::Inc && op != Op::Dec;
+    e.a = pattern & mask;
+    e.b = e.uses_b ? addend & mask : 0;
+    e.flags.fill(FlagState::Unchanged);
+    Builder build(e);
+    const std::uint64_t a = e.a, b = e.b;
+
+    if (IsShiftOrRotate(op)) {
+        e.has_count = true;
+        // The processor masks CL to 5 bits, or 6 for a 64-bit operand, before anything else;
+        // a masked count of 0 leaves the operand and every flag alone.
+        e.count = static_cast<unsigned>(b & (width == 64 ? 0x3F : 0x1F));
+        e.result = a;
+        if (e.count == 0)
+            return e;
+    }
+    const unsigned count = e.count;
+    const std::uint64_t top = build.Top();
+
+    switch (op) {
+    case Op::Add:
+        build.Sum(a, b, false);
+        break;
+    case Op::Adc:
+        build.Sum(a, b, e.carry_in);
+        break;
+    case Op::Sub:
+    case Op::Cmp:
+        build.Difference(a, b, false);
+        break;
+    case Op::Sbb:
+        build.Difference(a, b, e.carry_in);
+        break;
+    case Op::And:
+    case Op::Test:
+        build.Logic(a & b);
+        break;
+    case Op::Or:
+        build.Logic(a | b);
+        break;
+    case Op::Xor:
+        build.Logic(a ^ b);
+        break;
+    case Op::Neg:
+        // 0 - A: a borrow unless A is 0, an overflow for the most negative A only.
+        build.Difference(0, a, false);
+        break;
+    case Op::Inc:
+    case Op::Dec:
+        // The same sums as add and sub of 1, except that CF keeps its value, so that a loop
+        // counter can step between the words of a multi-word addition.
+        if (op == Op::Inc)
+            build.Sum(a, 1, false);
+        else
+            build.Difference(a, 1, false);
+        build.Set(Flag::CF, FlagState::Unchanged);
+        break;
+    case Op::Shl: {
+        // Counts of W or more (possible below 32 bits) shift every bit out.
+        const std::uint64_t result = count < width ? (a << count) & mask : 0;
+        const std::optional<bool> last_out =
+            count < width ? std::optional<bool>(((a >> (width - count)) & 1) != 0) : std::nullopt;
+        build.Shift(result, last_out, ((result & top) != 0) != last_out.value_or(false));
+        break;
+    }
+    case Op::Shr: {
+        const std::uint64_t result = count < width ? a >> count : 0;
+        const std::optional<bool> last_out =
+            count < width ? std::optional<bool>(((a >> (count - 1)) & 1) != 0) : std::nullopt;
+        build.Shift(result, last_out, (a & top) != 0);
+        break;
+    }
+    case Op::Sar: {
+        // Sign-extended to 64 bits, A shifts by up to 31 places at 8 and 16 bits as well, the
+        // sign filling in behind: every bit shifted out past the operand is the sign again.
+        const std::int64_t value = Signed(a, width);
+        const auto result = static_cast<std::uint64_t>(value >> count) & mask;
+        build.Shift(result, ((value >> (count - 1)) & 1) != 0, false);
+        break;
+    }
+    case Op::Rol: {
+        // The masked count turns the operand by count mod W places; CF still changes when that
+        // is no turn at all (8 or 16 bits by a multiple of W).
+        const unsigned turn = count % width;
+        const std::uint64_t result = turn == 0 ? a : ((a << turn) | (a >> (width - turn))) & mask;
+        const bool carry = (result & 1) != 0;
+        build.Rotate(result, carry, ((result & top) != 0) != carry);
+        break;
+    }
+    case Op::Ror: {
+        const unsigned turn = count % width;
+        const std::uint64_t result = turn == 0 ? a : ((a >> turn) | (a << (width - turn))) & mask;
+        const bool carry = (result & top) != 0;
+        build.Rotate(result, carry, carry != ((result & (top >> 1)) != 0));
+        break;
+    }
+    case Op::Mul: {
+        if (width == 64) {
+            const auto product = numtext::internal::MulFull(a, b);
+            build.Product(product.lo, product.hi, product.hi != 0);
+        } else {
+            // Both factors below 2^32: the product fits in 64 bits.
+            const std::uint64_t product = a * b;
+            const std::uint64_t high = (product >> width) & mask;
+            build.Product(product & mask, high, high != 0);
+        }
+        break;
+    }
+    case Op::Imul: {
+        if (width == 64) {
+            // The signed high half is the unsigned one less B for a negative A (read as
+            // A + 2^64) and less A for a negative B.
+            const auto product = numtext::internal::MulFull(a, b);
+            const std::uint64_t high =
+                product.hi - ((a & top) != 0 ? b : 0) - ((b & top) != 0 ? a : 0);
+            const std::uint64_t extension = (product.lo & top) != 0 ? mask : 0;
+            build.Product(product.lo, high, high != extension);
+        } else {
+            // Both factors within ±2^31: the product fits in a signed 64-bit integer.
+            const std::int64_t product = Signed(a, width) * Signed(b, width);
+            const auto bits = static_cast<std::uint64_t>(product);
+            build.Product(bits & mask, (bits >> width) & mask,
+                          product != Signed(bits & mask, width));
+        }
+        break;
+    }
+    }
+    return e;
+}
+
+Truth Evaluate(Condition condition, const FlagStates &flags) noexcept {
+    const auto read = [&flags](Flag flag) { return flags[static_cast<std::size_t>(flag)]; };
+    const auto known = [&](std::initializer_list<Flag> used) {
+        for (const Flag flag : used)
+            if (!IsKnown(read(flag)))
+                return false;
+        return true;
+    };
+    const auto is = [&](Flag flag) { return read(flag) == FlagState::Set; };
+    const auto truth = [](bool value) { return value ? Truth::True : Truth::False; };
+
+    // Conditions come in pairs, the odd one the negation of the even one before it.
+    const auto index = static_cast<unsigned>(condition);
+    const auto pair = static_cast<Condition>(index & ~1U);
+    bool holds = false;
+    switch (pair) {
+    case Condition::O:
+        if (!known({Flag::OF}))
+            return Truth::Unknown;
+        holds = is(Flag::OF);
+        break;
+    case Condition::B:
+        if (!known({Flag::CF}))
+            return Truth::Unknown;
+        holds = is(Flag::CF);
+        break;
+    case Condition::E:
+        if (!known({Flag::ZF}))
+            return Truth::Unknown;
+        holds = is(Flag::ZF);
+        break;
+    case Condition::BE:
+        if (!known({Flag::CF, Flag::ZF}))
+            return Truth::Unknown;
+        holds = is(Flag::CF) || is(Flag::ZF);
+        break;
+    case Condition::S:
+        if (!known({Flag::SF}))
+            return Truth::Unknown;
+        holds = is(Flag::SF);
+        break;
+    case Condition::P:
+        if (!known({Flag::PF}))
+            return Truth::Unknown;
+        holds = is(Flag::PF);
+        break;
+    case Condition::L:
+        if (!known({Flag::SF, Flag::OF}))
+            return Truth::Unknown;
+        holds = is(Flag::SF) != is(Flag::OF);
+        break;
+    default: // LE
+        if (!known({Flag::ZF, Flag::SF, Flag::OF}))
+            return Truth::Unknown;
+        holds = is(Flag::ZF) || is(Flag::SF) != is(Flag::OF);
+        break;
+    }
+    return truth((index & 1) == 0 ? holds : !holds);
+}
+
+} // namespace views
