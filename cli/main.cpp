@@ -11,6 +11,7 @@
 #include "numtext/neighbours.h"
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
+#include "views/instructions.h"
 
 #include <bit>
 #include <cerrno>
@@ -26,7 +27,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
-    "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n";
+    "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"
+    "                  [--op NAME [--width 8|16|32|64] [--carry-in 0|1]]\n";
 
 constexpr std::string_view kHelp = R"(
 Shows a 64-bit pattern in every representation: the signed integer, the double, the
@@ -53,6 +55,15 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
   --next N            show the double N representable values above each input's
   --prev N            or below it (N from 1 to 2^53); past the largest finite
                       value comes the infinity, and a not-a-number stays as it is
+  --op NAME           also run the x86 instruction NAME (add adc sub sbb cmp and or
+                      xor test neg inc dec shl shr sar rol ror mul imul) on the low
+                      bits of the pattern (A) and of INTEGER (B), and show its
+                      result, its flags CF OF ZF SF PF AF (? undefined, - unchanged)
+                      and the conditions it makes true; shifts and rotates take
+                      their count from B masked as the processor masks CL, mul and
+                      imul give the high half of the product too
+  --width 8|16|32|64  the operand width of --op in bits (default 64)
+  --carry-in 0|1      the carry that adc and sbb take in (default 0)
   -h, --help          show this help and exit
   --version           show the version and exit
   --                  every later argument is a TEXT
@@ -82,6 +93,10 @@ struct Options {
     bool swap_bytes = false;
     std::uint64_t steps = 0; // --next or --prev N; the later of the two counts
     bool steps_up = true;
+    std::optional<cli::Instruction> instruction; // --op, with --width and --carry-in
+    unsigned width = 64;
+    bool carry_in = false;
+    bool width_or_carry_given = false;
     std::vector<std::string_view> texts;
 };
 
@@ -144,6 +159,42 @@ std::optional<int> TakeSteps(std::string_view name, std::optional<std::string_vi
     return std::nullopt;
 }
 
+std::optional<int> TakeOp(std::optional<std::string_view> text, Options &options) {
+    if (!text)
+        return UsageError("--op needs an instruction NAME");
+    const std::optional<views::Op> op = views::OpNamed(*text);
+    if (!op)
+        return UsageError("--op: " + cli::QuoteForTerminal(*text, kShownInput) +
+                          " is not one of add adc sub sbb cmp and or xor test neg inc dec shl "
+                          "shr sar rol ror mul imul");
+    options.instruction = cli::Instruction{*op, 64, false};
+    return std::nullopt;
+}
+
+std::optional<int> TakeWidth(std::optional<std::string_view> text, Options &options) {
+    if (!text)
+        return UsageError("--width needs 8, 16, 32 or 64");
+    const auto width = numtext::ReadInt64(*text);
+    if (!width || *width < 0 || !views::IsWidth(static_cast<unsigned>(*width)) ||
+        text->find_first_not_of("0123456789") != std::string_view::npos)
+        return UsageError("--width: " + cli::QuoteForTerminal(*text, kShownInput) +
+                          " is not 8, 16, 32 or 64");
+    options.width = static_cast<unsigned>(*width);
+    options.width_or_carry_given = true;
+    return std::nullopt;
+}
+
+std::optional<int> TakeCarryIn(std::optional<std::string_view> text, Options &options) {
+    if (!text)
+        return UsageError("--carry-in needs 0 or 1");
+    if (*text != "0" && *text != "1")
+        return UsageError("--carry-in: " + cli::QuoteForTerminal(*text, kShownInput) +
+                          " is neither 0 nor 1");
+    options.carry_in = *text == "1";
+    options.width_or_carry_given = true;
+    return std::nullopt;
+}
+
 // Reads the arguments into options. Returns an exit status when the run ends here (help,
 // version, usage error), nothing when the inputs are to be read.
 std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
@@ -171,8 +222,9 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
                 return std::string_view(argv[++i]);
             return std::nullopt;
         };
-        const bool takes_value =
-            name == "--add" || name == "--format" || name == "--next" || name == "--prev";
+        const bool takes_value = name == "--add" || name == "--format" || name == "--next" ||
+                                 name == "--prev" || name == "--op" || name == "--width" ||
+                                 name == "--carry-in";
         if (value && !takes_value)
             return UsageError("option " + cli::QuoteForTerminal(name, kShownInput) +
                               " takes no value");
@@ -195,6 +247,12 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
             status = TakeFormat(take_value(), options);
         else if (name == "--next" || name == "--prev")
             status = TakeSteps(name, take_value(), options);
+        else if (name == "--op")
+            status = TakeOp(take_value(), options);
+        else if (name == "--width")
+            status = TakeWidth(take_value(), options);
+        else if (name == "--carry-in")
+            status = TakeCarryIn(take_value(), options);
         else if (name == "--help" || name == "-h")
             return PrintAndExit(std::string(kUsage) + std::string(kHelp));
         else if (name == "--version")
@@ -203,6 +261,12 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
             return UsageError("unknown option " + cli::QuoteForTerminal(name, kShownInput));
         if (status)
             return status;
+    }
+    if (options.instruction) {
+        options.instruction->width = options.width;
+        options.instruction->carry_in = options.carry_in;
+    } else if (options.width_or_carry_given) {
+        return UsageError("--width and --carry-in need --op");
     }
     return std::nullopt;
 }
@@ -223,11 +287,12 @@ class Session {
         }
         value = Adjusted(value);
         if (options_.format == Format::Json) {
-            cli::PutJsonObject(out_, input, value, options_.addend, options_.extended);
+            cli::PutJsonObject(out_, input, value, options_.addend, options_.extended,
+                               Instruction());
         } else {
             if (blocks_++ != 0)
                 out_.Put('\n');
-            cli::PutTextBlock(out_, value, options_.addend, options_.extended);
+            cli::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction());
         }
         if (interactive_)
             out_.Flush();
@@ -240,6 +305,10 @@ class Session {
     int OutputError() const { return out_.Error(); }
 
   private:
+    const cli::Instruction *Instruction() const {
+        return options_.instruction ? &*options_.instruction : nullptr;
+    }
+
     // The pattern shown for an input: its bytes reversed, then its steps taken.
     std::int64_t Adjusted(std::int64_t value) const {
         auto bits = std::bit_cast<std::uint64_t>(value);

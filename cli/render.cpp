@@ -90,7 +90,80 @@ void PutExtendedJson(Output &out, std::uint64_t bits) {
     }
     out.Put(", \"exact\": ");
     PutQuotedReading<numtext::kExactTextMax>(out, bits, numtext::ExactText);
-    out.Put("}\n");
+}
+
+// The W/4 hex digits of an operand or result, quoted.
+void PutWidthHex(Output &out, std::uint64_t value, unsigned width) {
+    char *const text = out.Reserve(18);
+    text[0] = '"';
+    numtext::HexDigits16(value, text + 1);
+    const std::size_t digits = width / 4;
+    std::memmove(text + 1, text + 1 + (16 - digits), digits);
+    text[digits + 1] = '"';
+    out.Commit(digits + 2);
+}
+
+void PutJsonInstruction(Output &out, std::int64_t value, std::int64_t addend,
+                        const Instruction &instruction) {
+    const views::Execution e = views::Execute(instruction.op, instruction.width, Bits(value),
+                                              Bits(addend), instruction.carry_in);
+    const bool takes_carry = e.op == views::Op::Adc || e.op == views::Op::Sbb;
+    out.Put(", \"op\": {\"name\": \"");
+    out.Put(views::OpName(e.op));
+    out.Put("\", \"width\": ");
+    out.Put(std::to_string(e.width));
+    out.Put(", \"carry_in\": ");
+    out.Put(takes_carry ? (e.carry_in ? "1" : "0") : "null");
+    out.Put(", \"count\": ");
+    out.Put(e.has_count ? std::to_string(e.count) : "null");
+    out.Put(", \"a\": ");
+    PutWidthHex(out, e.a, e.width);
+    out.Put(", \"b\": ");
+    if (e.uses_b)
+        PutWidthHex(out, e.b, e.width);
+    else
+        out.Put("null");
+    out.Put(", \"result\": ");
+    PutWidthHex(out, e.result, e.width);
+    out.Put(", \"high\": ");
+    if (e.has_high)
+        PutWidthHex(out, e.high, e.width);
+    else
+        out.Put("null");
+    out.Put(", \"flags\": {");
+    for (std::size_t f = 0; f < views::kFlagCount; ++f) {
+        out.Put(f == 0 ? "\"" : ", \"");
+        out.Put(views::kFlagNames[f]);
+        out.Put("\": ");
+        out.Put(views::IsKnown(e.flags[f]) ? views::FlagMark(e.flags[f]) : "null");
+    }
+    out.Put("}, \"unchanged\": [");
+    bool first = true;
+    for (std::size_t f = 0; f < views::kFlagCount; ++f)
+        if (e.flags[f] == views::FlagState::Unchanged) {
+            out.Put(first ? "\"" : ", \"");
+            out.Put(views::kFlagNames[f]);
+            out.Put('"');
+            first = false;
+        }
+    out.Put("], \"conditions\": {");
+    for (std::size_t c = 0; c < views::kConditionCount; ++c) {
+        out.Put(c == 0 ? "\"" : ", \"");
+        out.Put(views::kConditions[c].name);
+        out.Put("\": ");
+        switch (views::Evaluate(static_cast<views::Condition>(c), e.flags)) {
+        case views::Truth::False:
+            out.Put("false");
+            break;
+        case views::Truth::True:
+            out.Put("true");
+            break;
+        case views::Truth::Unknown:
+            out.Put("null");
+            break;
+        }
+    }
+    out.Put("}}");
 }
 
 // Value texts start in this column of the text block, after the widest label, "+ Integer".
@@ -131,10 +204,74 @@ void PutViewLine(Output &out, std::size_t length, void (*writer)(std::uint64_t, 
     out.Commit(kept + 1);
 }
 
+void PutExtendedText(Output &out, std::uint64_t bits) {
+    PutTextLine<numtext::kUnsignedTextMax>(out, "Unsigned", bits, numtext::UnsignedText);
+    PutTextLine<numtext::kOctalTextMax>(out, "Octal", bits, numtext::OctalText);
+    PutTextLine<numtext::kHexFloatTextMax>(out, "Hex float", bits, numtext::HexFloatText);
+    PutTextLine<numtext::kShortestTextMax>(out, "Shortest", bits, numtext::ShortestText);
+    PutTextLine<numtext::kRoundTripTextMax>(out, "Round-trip", [bits](char *text) {
+        const std::size_t length = numtext::RoundTripText(bits, text);
+        if (length != 0)
+            return length;
+        std::memcpy(text, "none", 4);
+        return std::size_t{4};
+    });
+    PutTextLine<numtext::kExactTextMax>(out, "Exact", bits, numtext::ExactText);
+}
+
+// The names of the conditions that evaluate to `truth`, or "none".
+std::string ConditionNames(const views::FlagStates &flags, views::Truth truth) {
+    std::string names;
+    for (std::size_t c = 0; c < views::kConditionCount; ++c)
+        if (views::Evaluate(static_cast<views::Condition>(c), flags) == truth) {
+            if (!names.empty())
+                names += ' ';
+            names += views::kConditions[c].name;
+        }
+    return names.empty() ? "none" : names;
+}
+
+void PutLine(Output &out, std::string_view label, std::string_view text) {
+    PutLabel(out, label);
+    out.Put(text);
+    out.Put('\n');
+}
+
+void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
+                        const Instruction &instruction) {
+    const views::Execution e = views::Execute(instruction.op, instruction.width, Bits(value),
+                                              Bits(addend), instruction.carry_in);
+    std::string op = std::string(views::OpName(e.op)) + ", " + std::to_string(e.width) + " bits";
+    if (e.op == views::Op::Adc || e.op == views::Op::Sbb)
+        op += e.carry_in ? ", carry in 1" : ", carry in 0";
+    PutLine(out, "Op", op);
+    PutLine(out, "A", "$" + views::WidthHex(e.a, e.width));
+    if (e.uses_b)
+        PutLine(out, "B", "$" + views::WidthHex(e.b, e.width));
+    if (e.has_count)
+        PutLine(out, "Count", std::to_string(e.count));
+    PutLine(out, "Result", "$" + views::WidthHex(e.result, e.width));
+    if (e.has_high)
+        PutLine(out, "High", "$" + views::WidthHex(e.high, e.width));
+    // ASCII marks, as everywhere in this block: "?" undefined, "-" unchanged.
+    std::string flags;
+    for (std::size_t f = 0; f < views::kFlagCount; ++f) {
+        if (f != 0)
+            flags += ", ";
+        flags += views::kFlagNames[f];
+        flags += " = ";
+        flags += e.flags[f] == views::FlagState::Unchanged ? "-" : views::FlagMark(e.flags[f]);
+    }
+    PutLine(out, "Op flags", flags);
+    PutLine(out, "Taken", ConditionNames(e.flags, views::Truth::True));
+    PutLine(out, "Not taken", ConditionNames(e.flags, views::Truth::False));
+    PutLine(out, "Unknown", ConditionNames(e.flags, views::Truth::Unknown));
+}
+
 } // namespace
 
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
-                   bool extended) {
+                   bool extended, const Instruction *instruction) {
     const std::uint64_t bits = Bits(value);
     out.Put("{\"input\": ");
     PutJsonString(out, input);
@@ -158,10 +295,16 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     at = Append(at, "\", \"addend\": \"");
     at += numtext::Int64Text(addend, at);
     at = Append(at, "\", \"flags\": ");
-    at = AppendFlags(at, value, addend, !extended);
+    const bool more = extended || instruction != nullptr;
+    at = AppendFlags(at, value, addend, !more);
     out.Commit(static_cast<std::size_t>(at - start));
+    if (!more)
+        return;
     if (extended)
         PutExtendedJson(out, bits);
+    if (instruction != nullptr)
+        PutJsonInstruction(out, value, addend, *instruction);
+    out.Put("}\n");
 }
 
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message) {
@@ -172,7 +315,8 @@ void PutJsonRefusal(Output &out, std::string_view input, std::string_view messag
     out.Put("}\n");
 }
 
-void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended) {
+void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended,
+                  const Instruction *instruction) {
     const std::uint64_t bits = Bits(value);
     PutTextLine<numtext::kInt64TextMax>(
         out, "Integer", [value](char *text) { return numtext::Int64Text(value, text); });
@@ -192,20 +336,10 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
     PutLabel(out, "Flags", kLabelWidth - 2);
     out.Put(views::FlagsLine(views::SumFlags(value, addend)));
     out.Put('\n');
-    if (!extended)
-        return;
-    PutTextLine<numtext::kUnsignedTextMax>(out, "Unsigned", bits, numtext::UnsignedText);
-    PutTextLine<numtext::kOctalTextMax>(out, "Octal", bits, numtext::OctalText);
-    PutTextLine<numtext::kHexFloatTextMax>(out, "Hex float", bits, numtext::HexFloatText);
-    PutTextLine<numtext::kShortestTextMax>(out, "Shortest", bits, numtext::ShortestText);
-    PutTextLine<numtext::kRoundTripTextMax>(out, "Round-trip", [bits](char *text) {
-        const std::size_t length = numtext::RoundTripText(bits, text);
-        if (length != 0)
-            return length;
-        std::memcpy(text, "none", 4);
-        return std::size_t{4};
-    });
-    PutTextLine<numtext::kExactTextMax>(out, "Exact", bits, numtext::ExactText);
+    if (extended)
+        PutExtendedText(out, bits);
+    if (instruction != nullptr)
+        PutTextInstruction(out, value, addend, *instruction);
 }
 
 } // namespace cli

@@ -920,4 +920,246 @@ TEST(Pipe, EachAnswerComesBeforeTheNextInputIsRead) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1); // "x" was refused
 }
 
+// ---------------------------------------------------------------------------------------
+
+TEST(Op, JsonLineEndsWithTheInstruction) {
+    const Result run = RunCli({"--format", "json", "--op", "adc", "--width", "8", "--carry-in", "1",
+                               "--add", "1", "255"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string without = RunCli({"--format", "json", "--add", "1", "255"}).out;
+    ASSERT_TRUE(without.ends_with("}\n"));
+    EXPECT_EQ(run.out,
+              without.substr(0, without.size() - 2) +
+                  ", \"op\": {\"name\": \"adc\", \"width\": 8, \"carry_in\": 1, \"count\": null, "
+                  "\"a\": \"FF\", \"b\": \"01\", \"result\": \"01\", \"high\": null, "
+                  "\"flags\": {\"CF\": 1, \"OF\": 0, \"ZF\": 0, \"SF\": 0, \"PF\": 0, \"AF\": 1}, "
+                  "\"unchanged\": [], \"conditions\": {\"O\": false, \"NO\": true, \"B\": true, "
+                  "\"AE\": false, \"E\": false, \"NE\": true, \"BE\": true, \"A\": false, "
+                  "\"S\": false, \"NS\": true, \"P\": false, \"NP\": true, \"L\": false, "
+                  "\"GE\": true, \"LE\": false, \"G\": true}}}\n");
+}
+
+// Take the instruction away and what is left is the output of the same run without --op, in
+// both formats and with the extended readings.
+bool IsInstructionLine(const std::string &line) {
+    for (const char *label :
+         {"Op ", "A ", "B ", "Count ", "Result ", "High ", "Taken ", "Not taken ", "Unknown "})
+        if (line.starts_with(label) && line.size() > 11 && line[10] == ' ')
+            return true;
+    return false;
+}
+
+TEST(Op, OutputWithoutItStaysTheSame) {
+    for (const std::vector<std::string> &mode : {std::vector<std::string>{"--format", "json"},
+                                                 {"--format", "json", "--extended"},
+                                                 {"--format", "text"},
+                                                 {"--extended"}}) {
+        std::vector<std::string> args = mode;
+        args.insert(args.end(), {"--add", "-3", "5", "-1", "x", "9223372036854775807"});
+        const Result plain = RunCli(args);
+        args.insert(args.begin(), {"--op", "mul", "--width", "16"});
+        const Result with_op = RunCli(args);
+        EXPECT_EQ(with_op.status, plain.status);
+        EXPECT_EQ(with_op.err, plain.err);
+        std::vector<std::string> kept;
+        for (std::string line : Lines(with_op.out)) {
+            const std::size_t op = line.find(", \"op\": {\"name\": \"mul\", \"width\": 16");
+            if (op != std::string::npos && line.ends_with("}}}"))
+                line = line.substr(0, op) + "}";
+            if (!IsInstructionLine(line))
+                kept.push_back(line);
+        }
+        EXPECT_EQ(kept, Lines(plain.out));
+    }
+}
+
+std::string Flags(const json_check::Value &op) {
+    std::string marks;
+    for (const auto &[name, value] : op.Find("flags")->members)
+        marks += value.kind == json_check::Value::Kind::Null ? "n" : value.text;
+    return marks;
+}
+
+std::string Joined(const json_check::Value &list) {
+    std::string joined;
+    for (const json_check::Value &item : list.items)
+        joined += (joined.empty() ? "" : " ") + item.text;
+    return joined;
+}
+
+std::string TrueConditions(const json_check::Value &op) {
+    std::string names;
+    for (const auto &[name, value] : op.Find("conditions")->members)
+        if (value.text == "true")
+            names += (names.empty() ? "" : " ") + name;
+    return names;
+}
+
+// Rows worked by hand; flags "CF OF ZF SF PF AF" with n for null.
+TEST(Op, JsonRows) {
+    const struct {
+        std::vector<std::string> args;
+        std::string count, a, b, result, high, flags, unchanged, taken;
+    } cases[] = {
+        {{"--op", "cmp", "--add", "5", "3"},
+         "null",
+         "0000000000000003",
+         "0000000000000005",
+         "FFFFFFFFFFFFFFFE",
+         "null",
+         "100101",
+         "",
+         "NO B NE BE S NP L LE"},
+        {{"--op", "inc", "--width", "16", "--add", "9", "32767"},
+         "null",
+         "7FFF",
+         "null",
+         "8000",
+         "null",
+         "n10111",
+         "CF",
+         "O NE S P GE G"},
+        {{"--op", "shl", "--width", "8", "--add", "9", "255"},
+         "9",
+         "FF",
+         "09",
+         "00",
+         "null",
+         "nn101n",
+         "",
+         "E NS P"},
+        {{"--op", "rol", "--width", "32", "--add", "32", "1"},
+         "0",
+         "00000001",
+         "00000020",
+         "00000001",
+         "null",
+         "nnnnnn",
+         "CF OF ZF SF PF AF",
+         ""},
+        {{"--op", "ror", "--width", "64", "--add", "65", "1"},
+         "1",
+         "0000000000000001",
+         "0000000000000041",
+         "8000000000000000",
+         "null",
+         "11nnnn",
+         "ZF SF PF AF",
+         "O B"},
+        {{"--op", "mul", "--width", "32", "--add", "-1", "-1"},
+         "null",
+         "FFFFFFFF",
+         "FFFFFFFF",
+         "00000001",
+         "FFFFFFFE",
+         "11nnnn",
+         "",
+         "O B"},
+        {{"--op", "imul", "--width", "8", "--add", "-1", "-1"},
+         "null",
+         "FF",
+         "FF",
+         "01",
+         "00",
+         "00nnnn",
+         "",
+         "NO AE"},
+        {{"--op", "neg", "--width", "8", "--add", "7", "-128"},
+         "null",
+         "80",
+         "null",
+         "80",
+         "null",
+         "110100",
+         "",
+         "O B NE BE S NP GE G"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--format", "json"});
+        const Result run = RunCli(args);
+        SCOPED_TRACE(run.out);
+        EXPECT_EQ(run.status, 0);
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u);
+        const json_check::Value *op = objects[0].Find("op");
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(Keys(*op),
+                  (std::vector<std::string>{"name", "width", "carry_in", "count", "a", "b",
+                                            "result", "high", "flags", "unchanged", "conditions"}));
+        const auto text = [&](std::string_view key) {
+            const json_check::Value *value = op->Find(key);
+            return value->kind == json_check::Value::Kind::Null ? "null" : value->text;
+        };
+        EXPECT_EQ(text("count"), c.count);
+        EXPECT_EQ(text("a"), c.a);
+        EXPECT_EQ(text("b"), c.b);
+        EXPECT_EQ(text("result"), c.result);
+        EXPECT_EQ(text("high"), c.high);
+        EXPECT_EQ(text("carry_in"), "null");
+        EXPECT_EQ(Keys(*op->Find("flags")),
+                  (std::vector<std::string>{"CF", "OF", "ZF", "SF", "PF", "AF"}));
+        EXPECT_EQ(Flags(*op), c.flags);
+        EXPECT_EQ(Joined(*op->Find("unchanged")), c.unchanged);
+        EXPECT_EQ(Keys(*op->Find("conditions")),
+                  (std::vector<std::string>{"O", "NO", "B", "AE", "E", "NE", "BE", "A", "S", "NS",
+                                            "P", "NP", "L", "GE", "LE", "G"}));
+        EXPECT_EQ(TrueConditions(*op), c.taken);
+    }
+}
+
+TEST(Op, TextBlockEndsWithTheInstruction) {
+    const Result run =
+        RunCli({"--op", "sbb", "--carry-in", "1", "--width", "16", "--add", "5", "5"});
+    EXPECT_EQ(run.status, 0);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()),
+              (std::vector<std::string>{
+                  "Op         sbb, 16 bits, carry in 1",
+                  "A          $0005",
+                  "B          $0005",
+                  "Result     $FFFF",
+                  "Op flags   CF = 1, OF = 0, ZF = 0, SF = 1, PF = 1, AF = 1",
+                  "Taken      NO B NE BE S P L LE",
+                  "Not taken  O AE E A NS NP GE G",
+                  "Unknown    none",
+              }));
+    const auto shift = Lines(RunCli({"--op", "sar", "--add", "0", "-1"}).out);
+    ASSERT_EQ(shift.size(), 18u);
+    EXPECT_EQ(shift[12], "Count      0");
+    EXPECT_EQ(shift[14], "Op flags   CF = -, OF = -, ZF = -, SF = -, PF = -, AF = -");
+    EXPECT_EQ(shift[17], "Unknown    O NO B AE E NE BE A S NS P NP L GE LE G");
+}
+
+TEST(Op, UsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"1", "--op"}, "quadra-cli: --op needs an instruction NAME\n"},
+        {{"--op", "sal", "1"},
+         "quadra-cli: --op: \"sal\" is not one of add adc sub sbb cmp and or xor test neg inc "
+         "dec shl shr sar rol ror mul imul\n"},
+        {{"--op=ADD", "1"}, "quadra-cli: --op: \"ADD\" is not one of"},
+        {{"--op", "add", "--width", "12", "1"},
+         "quadra-cli: --width: \"12\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "--width", "$10", "1"},
+         "quadra-cli: --width: \"$10\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "1", "--width"}, "quadra-cli: --width needs 8, 16, 32 or 64\n"},
+        {{"--op", "adc", "--carry-in", "2", "1"},
+         "quadra-cli: --carry-in: \"2\" is neither 0 nor 1\n"},
+        {{"--width", "8", "1"}, "quadra-cli: --width and --carry-in need --op\n"},
+        {{"--carry-in=1", "1"}, "quadra-cli: --width and --carry-in need --op\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result run = RunCli(c.args, {.input = "1\n"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;
+    }
+}
+
 } // namespace
