@@ -1,15 +1,22 @@
 // fast_float, {fmt} and double-conversion, each called the way a user after the fastest
-// conversion would call it: into a caller's buffer, with no allocation.
+// conversion would call it: into a caller's buffer, with no allocation. A library that the
+// build did not find (QUADRA_PEER_* undefined) has no rows.
 
 #include "peers_bench.h"
 
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
+#ifdef QUADRA_PEER_DOUBLE_CONVERSION
 #include <double-conversion/double-conversion.h>
+#endif
+#ifdef QUADRA_PEER_FAST_FLOAT
 #include <fast_float/fast_float.h>
+#endif
+#ifdef QUADRA_PEER_FMT
 #include <fmt/compile.h>
 #include <fmt/format.h>
+#endif
 
 #include <bit>
 #include <cstddef>
@@ -23,6 +30,7 @@ using namespace bench_support;
 
 // ---- Writing a binary64, 15 significant digits ----
 
+#ifdef QUADRA_PEER_FMT
 void BM_FmtG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[40];
     std::size_t i = 0;
@@ -44,7 +52,9 @@ void BM_FmtCompiledG15(benchmark::State &state, const std::vector<std::uint64_t>
         i = (i + 1) & kMask;
     }
 }
+#endif
 
+#ifdef QUADRA_PEER_DOUBLE_CONVERSION
 // Exponent notation outside the decimal exponents -6 to 14, like a general format.
 const double_conversion::DoubleToStringConverter &Writer() {
     static const double_conversion::DoubleToStringConverter converter(
@@ -65,9 +75,11 @@ void BM_DoubleConversionPrecision15(benchmark::State &state,
         i = (i + 1) & kMask;
     }
 }
+#endif
 
 // ---- Reading a binary64 ----
 
+#ifdef QUADRA_PEER_FAST_FLOAT
 void BM_FastFloat(benchmark::State &state, const std::vector<std::string_view> &texts) {
     std::size_t i = 0;
     for (auto _ : state) {
@@ -79,7 +91,9 @@ void BM_FastFloat(benchmark::State &state, const std::vector<std::string_view> &
         i = (i + 1) & kMask;
     }
 }
+#endif
 
+#ifdef QUADRA_PEER_DOUBLE_CONVERSION
 void BM_DoubleConversionRead(benchmark::State &state, const std::vector<std::string_view> &texts) {
     static const double_conversion::StringToDoubleConverter reader(
         double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0, 0.0, "Inf", "Nan");
@@ -93,9 +107,11 @@ void BM_DoubleConversionRead(benchmark::State &state, const std::vector<std::str
         i = (i + 1) & kMask;
     }
 }
+#endif
 
 // ---- Writing an integer ----
 
+#ifdef QUADRA_PEER_FMT
 void BM_FmtInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
     char buf[24];
     std::size_t i = 0;
@@ -129,24 +145,39 @@ void BM_FmtFormatInt(benchmark::State &state, const std::vector<std::int64_t> &v
         i = (i + 1) & kMask;
     }
 }
+#endif
 
 } // namespace
 
-void RegisterRealWriters(const char *set, const std::vector<std::uint64_t> &bits) {
+// The parameters go unused when no peer of their kind was found.
+void RegisterRealWriters([[maybe_unused]] const char *set,
+                         [[maybe_unused]] const std::vector<std::uint64_t> &bits) {
+#ifdef QUADRA_PEER_FMT
     Register("BM_FmtG15", set, BM_FmtG15, bits);
     Register("BM_FmtCompiledG15", set, BM_FmtCompiledG15, bits);
+#endif
+#ifdef QUADRA_PEER_DOUBLE_CONVERSION
     Register("BM_DoubleConversionPrecision15", set, BM_DoubleConversionPrecision15, bits);
+#endif
 }
 
-void RegisterRealReaders(const char *set, const std::vector<std::string_view> &texts) {
+void RegisterRealReaders([[maybe_unused]] const char *set,
+                         [[maybe_unused]] const std::vector<std::string_view> &texts) {
+#ifdef QUADRA_PEER_FAST_FLOAT
     Register("BM_FastFloat", set, BM_FastFloat, texts);
+#endif
+#ifdef QUADRA_PEER_DOUBLE_CONVERSION
     Register("BM_DoubleConversionRead", set, BM_DoubleConversionRead, texts);
+#endif
 }
 
-void RegisterIntWriters(const char *set, const std::vector<std::int64_t> &values) {
+void RegisterIntWriters([[maybe_unused]] const char *set,
+                        [[maybe_unused]] const std::vector<std::int64_t> &values) {
+#ifdef QUADRA_PEER_FMT
     Register("BM_FmtInt64", set, BM_FmtInt64, values);
     Register("BM_FmtCompiledInt64", set, BM_FmtCompiledInt64, values);
     Register("BM_FmtFormatInt", set, BM_FmtFormatInt, values);
+#endif
 }
 
 } // namespace peers

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh package
-cmake --preset release -B build-package -DQUADRA_BUILD_TESTS=OFF -DQUADRA_BUILD_BENCH=OFF
+cmake --preset release -B build-package -DQUADRA_WERROR=ON -DQUADRA_BUILD_TESTS=OFF -DQUADRA_BUILD_BENCH=OFF
 cmake --build build-package
 rm -f build-package/quadra_*.deb
 (cd build-package && cpack -G DEB)
