@@ -621,7 +621,7 @@ void TMainForm::ShowSum(std::int64_t addend) {
     ui->txtIntAdd->setText(FromAscii(numtext::Int64Text(addend)));
     const views::Flags flags = views::SumFlags(Value, addend);
     ui->txtFlags->setText(FromAscii(views::FlagsLine(flags)));
-    ui->txtFlags->setToolTip(FromUtf8(views::FlagsTip(flags)));
+    ui->txtFlags->setToolTip(FromUtf8(views::FlagsTip(Value, addend)));
 }
 
 // A change of the addend alone: the flags line, and the laboratory, which follows it.

@@ -61,9 +61,9 @@ void BM_SumTextsAndTip(benchmark::State &state) {
     OverPatterns(state, [](std::uint64_t value, std::uint64_t addend) {
         const auto b = std::bit_cast<std::int64_t>(addend);
         benchmark::DoNotOptimize(numtext::Int64Text(b));
-        const views::Flags flags = views::SumFlags(std::bit_cast<std::int64_t>(value), b);
-        benchmark::DoNotOptimize(views::FlagsLine(flags));
-        benchmark::DoNotOptimize(views::FlagsTip(flags));
+        const auto a = std::bit_cast<std::int64_t>(value);
+        benchmark::DoNotOptimize(views::FlagsLine(views::SumFlags(a, b)));
+        benchmark::DoNotOptimize(views::FlagsTip(a, b));
     });
 }
 BENCHMARK(BM_SumTextsAndTip);

@@ -92,8 +92,8 @@ std::string Carry(const Execution &e, bool set) {
     if (e.op == Op::Neg)
         return set ? "A est non nul : 0 - A emprunte" : "A est nul : 0 - A n'emprunte pas";
     if (IsSubtraction(e.op))
-        return set ? "emprunt : " + Operands(e, " - ") + " est négatif en non signé"
-                   : "pas d'emprunt : " + Operands(e, " - ") + " est positif ou nul en non signé";
+        return set ? "emprunt : " + Operands(e, " - ") + " passe sous 0 en non signé"
+                   : "pas d'emprunt : " + Operands(e, " - ") + " reste positif ou nul en non signé";
     if (IsLogic(e.op))
         return "toujours mis à 0 par " + name;
     if (e.op == Op::Shl)
@@ -134,7 +134,7 @@ std::string Overflow(const Execution &e, bool set) {
     case Op::Sar:
         return "toujours 0 pour sar d'une position";
     case Op::Rol:
-        return "CF xor " + Msb(e) + " du résultat";
+        return "CF et le " + Msb(e) + " du résultat " + (set ? "diffèrent" : "sont égaux");
     case Op::Ror:
         return "bits " + std::to_string(e.width - 1) + " et " + std::to_string(e.width - 2) +
                " du résultat " + (set ? "différents" : "égaux");

@@ -101,10 +101,6 @@ std::string NeighbourLines(std::string_view name, std::uint64_t value, std::uint
     return lines + GapLine(value, neighbour);
 }
 
-std::string Bit(bool set) {
-    return set ? "1" : "0";
-}
-
 struct Jump {
     std::string_view name;
     std::string_view condition;
@@ -199,17 +195,24 @@ std::string FractionTip(std::uint64_t pattern) {
     return tip + lead + ", significande " + lead + "." + fraction + " (hexadécimal)";
 }
 
-std::string FlagsTip(const Flags &flags) {
-    std::string tip = "CF = " + Bit(flags.CF) +
-                      " : retenue non signée (la somme non signée dépasse 2^64 - 1)\n"
-                      "OF = " +
-                      Bit(flags.OF) +
-                      " : dépassement signé (la somme sort des entiers signés de 64 bits)\n"
-                      "ZF = " +
-                      Bit(flags.ZF) +
-                      " : résultat nul\n"
-                      "SF = " +
-                      Bit(flags.SF) + " : signe du résultat (son bit 63)\n\nSauts conditionnels :";
+std::string FlagsTip(std::int64_t value, std::int64_t addend) {
+    const Flags flags = SumFlags(value, addend);
+    // The sum as the processor leaves it, modulo 2^64, read both ways.
+    const std::uint64_t sum =
+        std::bit_cast<std::uint64_t>(value) + std::bit_cast<std::uint64_t>(addend);
+    std::string tip = "Somme : " + numtext::Int64Text(std::bit_cast<std::int64_t>(sum)) +
+                      " en signé, " + numtext::UnsignedText(sum) + " en non signé, $" + Hex16(sum) +
+                      "\n";
+    tip += flags.CF ? "CF = 1 : retenue, la somme non signée dépasse 2^64 - 1\n"
+                    : "CF = 0 : pas de retenue, la somme non signée tient sur 64 bits\n";
+    tip += flags.OF
+               ? "OF = 1 : dépassement signé, la somme sort des entiers signés de 64 bits\n"
+               : "OF = 0 : pas de dépassement signé, la somme tient dans les entiers signés de "
+                 "64 bits\n";
+    tip += flags.ZF ? "ZF = 1 : résultat nul\n" : "ZF = 0 : résultat non nul\n";
+    tip += flags.SF ? "SF = 1 : résultat négatif (bit 63 à 1)\n"
+                    : "SF = 0 : résultat positif ou nul (bit 63 à 0)\n";
+    tip += "\nSauts conditionnels :";
     const bool less = flags.SF != flags.OF;
     const Jump jumps[] = {
         {"JB/JC", "CF = 1", flags.CF, "JAE/JNC"},

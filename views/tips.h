@@ -37,8 +37,10 @@ std::string ExponentTip(std::uint64_t pattern);
 // Fraction box: the fraction field in 13 hex digits and the implicit leading bit.
 std::string FractionTip(std::uint64_t pattern);
 
-// Flags line: what each flag means, its value, and which conditional jumps the result takes.
-std::string FlagsTip(const Flags &flags);
+// Flags line: the sum of value and addend (signed, unsigned, hex), each flag's value as a
+// statement of what it says of that sum ("ZF = 0 : résultat non nul"), and which conditional
+// jumps the sum takes.
+std::string FlagsTip(std::int64_t value, std::int64_t addend);
 
 // The items of the Copy menu, in menu order; `text` is empty where the reading does not exist
 // (a round-trip text for most not-a-numbers).

@@ -1,5 +1,7 @@
 #include "labwindow.h"
 
+#include "flagstab.h"
+
 #include "views/lab.h"
 
 #include <QTabWidget>
@@ -24,6 +26,7 @@ TLabWindow::TLabWindow(QWidget *parent) : QWidget(parent, Qt::Window), tabs(new 
     layout->addWidget(tabs);
     resize(kStartSize);
     connect(tabs, &QTabWidget::currentChanged, this, &TLabWindow::tabsCurrentChanged);
+    AddTab(new TFlagsTab, FromUtf8(views::kFlagsTabTitle));
 }
 
 void TLabWindow::AddTab(TLabTab *tab, const QString &title) {

@@ -184,13 +184,14 @@ void tst_MainForm::flagsTipFollowsTheAddendAsTyped() {
     auto *txtFlags = Control<QLabel>("txtFlags");
     Enter(edInt, QStringLiteral("1"));
     Enter(edIntAdd, QStringLiteral("1"));
-    QCOMPARE(txtFlags->toolTip(), Utf8(views::FlagsTip({false, false, false, false})));
+    QCOMPARE(txtFlags->toolTip(), Utf8(views::FlagsTip(1, 1)));
+    QVERIFY(txtFlags->toolTip().startsWith(QStringLiteral("Somme : 2 en signé")));
     Type(edIntAdd, QStringLiteral("-1"));
-    QCOMPARE(txtFlags->toolTip(), Utf8(views::FlagsTip({true, false, true, false})));
-    QVERIFY(txtFlags->toolTip().startsWith(QStringLiteral("CF = 1 : retenue non signée")));
+    QCOMPARE(txtFlags->toolTip(), Utf8(views::FlagsTip(1, -1)));
+    QVERIFY(txtFlags->toolTip().contains(QStringLiteral("\nCF = 1 : retenue")));
     QVERIFY(txtFlags->toolTip().contains(QStringLiteral("JE/JZ (ZF = 1) : pris")));
     Type(edIntAdd, QStringLiteral("9223372036854775807"));
-    QCOMPARE(txtFlags->toolTip(), Utf8(views::FlagsTip({false, true, false, true})));
+    QCOMPARE(txtFlags->toolTip(), Utf8(views::FlagsTip(1, INT64_MAX)));
     QVERIFY(txtFlags->toolTip().contains(QStringLiteral("JL (SF ≠ OF) : non pris")));
 }
 

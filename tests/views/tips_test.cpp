@@ -265,12 +265,14 @@ std::set<std::string> TakenJumps(const std::string &tip) {
     return taken;
 }
 
-TEST(FlagsTip, MeaningsAndValues) {
-    EXPECT_EQ(FlagsTip({true, false, true, false}),
-              "CF = 1 : retenue non signée (la somme non signée dépasse 2^64 - 1)\n"
-              "OF = 0 : dépassement signé (la somme sort des entiers signés de 64 bits)\n"
+TEST(FlagsTip, SumStatementsAndJumps) {
+    EXPECT_EQ(FlagsTip(-1, 1),
+              "Somme : 0 en signé, 0 en non signé, $0000000000000000\n"
+              "CF = 1 : retenue, la somme non signée dépasse 2^64 - 1\n"
+              "OF = 0 : pas de dépassement signé, la somme tient dans les entiers signés de 64 "
+              "bits\n"
               "ZF = 1 : résultat nul\n"
-              "SF = 0 : signe du résultat (son bit 63)\n\n"
+              "SF = 0 : résultat positif ou nul (bit 63 à 0)\n\n"
               "Sauts conditionnels :\n"
               "JB/JC (CF = 1) : pris ; JAE/JNC : non pris\n"
               "JE/JZ (ZF = 1) : pris ; JNE/JNZ : non pris\n"
@@ -281,32 +283,57 @@ TEST(FlagsTip, MeaningsAndValues) {
               "JBE (CF = 1 ou ZF = 1) : pris ; JA : non pris");
 }
 
+// The statement each flag's value makes, and the sum, on sums worked out by hand.
+TEST(FlagsTip, EachValueItsStatement) {
+    const struct {
+        std::int64_t a, b;
+        const char *sum;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {INT64_MAX,
+         1,
+         "Somme : -9223372036854775808 en signé, 9223372036854775808 en non signé, "
+         "$8000000000000000",
+         {"CF = 0 : pas de retenue, la somme non signée tient sur 64 bits",
+          "OF = 1 : dépassement signé, la somme sort des entiers signés de 64 bits",
+          "ZF = 0 : résultat non nul", "SF = 1 : résultat négatif (bit 63 à 1)"}},
+        {5,
+         -3,
+         "Somme : 2 en signé, 2 en non signé, $0000000000000002",
+         {"CF = 1 : retenue, la somme non signée dépasse 2^64 - 1",
+          "OF = 0 : pas de dépassement signé, la somme tient dans les entiers signés de 64 bits",
+          "ZF = 0 : résultat non nul", "SF = 0 : résultat positif ou nul (bit 63 à 0)"}},
+        {-2,
+         0,
+         "Somme : -2 en signé, 18446744073709551614 en non signé, $FFFFFFFFFFFFFFFE",
+         {"CF = 0 : pas de retenue, la somme non signée tient sur 64 bits",
+          "ZF = 0 : résultat non nul", "SF = 1 : résultat négatif (bit 63 à 1)"}},
+    };
+    for (const auto &c : cases) {
+        const std::string tip = FlagsTip(c.a, c.b);
+        SCOPED_TRACE(tip);
+        EXPECT_TRUE(tip.starts_with(std::string(c.sum) + "\n"));
+        for (const std::string &line : c.lines)
+            EXPECT_NE(tip.find("\n" + line + "\n"), std::string::npos) << line;
+    }
+}
+
 // The jumps taken after additions whose flags are worked out by hand.
 TEST(FlagsTip, JumpsTaken) {
     const struct {
         const char *sum;
-        Flags flags;
+        std::int64_t a, b;
         std::set<std::string> taken;
     } cases[] = {
-        {"1 + 1",
-         {false, false, false, false},
-         {"JAE/JNC", "JNE/JNZ", "JNS", "JNO", "JGE", "JG", "JA"}},
-        {"-1 + 1",
-         {true, false, true, false},
-         {"JB/JC", "JE/JZ", "JNS", "JNO", "JGE", "JLE", "JBE"}},
-        {"max + 1",
-         {false, true, false, true},
-         {"JAE/JNC", "JNE/JNZ", "JS", "JO", "JGE", "JG", "JA"}},
-        {"min + -1",
-         {true, true, false, false},
-         {"JB/JC", "JNE/JNZ", "JNS", "JO", "JL", "JLE", "JBE"}},
-        {"-2 + 1",
-         {false, false, false, true},
-         {"JAE/JNC", "JNE/JNZ", "JS", "JNO", "JL", "JLE", "JA"}},
+        {"1 + 1", 1, 1, {"JAE/JNC", "JNE/JNZ", "JNS", "JNO", "JGE", "JG", "JA"}},
+        {"-1 + 1", -1, 1, {"JB/JC", "JE/JZ", "JNS", "JNO", "JGE", "JLE", "JBE"}},
+        {"max + 1", INT64_MAX, 1, {"JAE/JNC", "JNE/JNZ", "JS", "JO", "JGE", "JG", "JA"}},
+        {"min + -1", INT64_MIN, -1, {"JB/JC", "JNE/JNZ", "JNS", "JO", "JL", "JLE", "JBE"}},
+        {"-2 + 1", -2, 1, {"JAE/JNC", "JNE/JNZ", "JS", "JNO", "JL", "JLE", "JA"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sum);
-        EXPECT_EQ(TakenJumps(FlagsTip(c.flags)), c.taken);
+        EXPECT_EQ(TakenJumps(FlagsTip(c.a, c.b)), c.taken);
     }
 }
 

@@ -1,0 +1,162 @@
+#include "flagstab.h"
+
+#include "views/flags_tab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <bit>
+#include <span>
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A read-only table whose cells are filled once and then rewritten in place.
+QTableWidget *MakeTable(QWidget *parent, std::span<const std::string_view> headers, int rows) {
+    auto *table = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
+    QStringList labels;
+    for (const std::string_view header : headers)
+        labels << FromUtf8(header);
+    table->setHorizontalHeaderLabels(labels);
+    table->verticalHeader()->hide();
+    // Rows as tall as their text, so that all nineteen instructions fit without scrolling.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setItem(row, column, new QTableWidgetItem);
+    return table;
+}
+
+// Qt repaints a cell on every setText, changed or not: a keystroke rewrites only what moved.
+void SetCell(QTableWidgetItem &item, const std::string &text, const std::string &tip) {
+    const QString newText = FromUtf8(text);
+    if (item.text() != newText)
+        item.setText(newText);
+    const QString newTip = FromUtf8(tip);
+    if (item.toolTip() != newTip)
+        item.setToolTip(newTip);
+}
+
+} // namespace
+
+TFlagsTab::TFlagsTab(QWidget *parent)
+    : TLabTab(parent), cbWidth(new QComboBox(this)),
+      chkCarryIn(new QCheckBox(FromUtf8(views::kFlagsCarryIn), this)),
+      tblFlags(MakeTable(this, views::kFlagsHeaders, static_cast<int>(views::kOpCount))),
+      lblConditions(new QLabel(this)),
+      tblConditions(
+          MakeTable(this, views::kConditionHeaders, static_cast<int>(views::kConditionCount))) {
+    setObjectName(QStringLiteral("FlagsTab"));
+    cbWidth->setObjectName(QStringLiteral("cbWidth"));
+    chkCarryIn->setObjectName(QStringLiteral("chkCarryIn"));
+    tblFlags->setObjectName(QStringLiteral("tblFlags"));
+    lblConditions->setObjectName(QStringLiteral("lblConditions"));
+    lblConditions->setWordWrap(true);
+    tblConditions->setObjectName(QStringLiteral("tblConditions"));
+
+    auto *widthLabel = new QLabel(FromUtf8(views::kFlagsWidthLabel), this);
+    widthLabel->setBuddy(cbWidth);
+    for (const unsigned width : views::kWidths)
+        cbWidth->addItem(FromUtf8(views::WidthChoice(width)), width);
+    cbWidth->setCurrentIndex(static_cast<int>(views::kWidths.size()) - 1);
+    cbWidth->setAccessibleName(FromUtf8(views::kFlagsWidthLabel));
+    chkCarryIn->setToolTip(FromUtf8(views::kFlagsCarryInTip));
+    chkCarryIn->setAccessibleName(FromUtf8(views::kFlagsCarryIn));
+    tblFlags->setAccessibleName(QStringLiteral("Drapeaux"));
+    tblConditions->setAccessibleName(QStringLiteral("Conditions"));
+    auto *legend = new QLabel(FromUtf8(views::kFlagsLegend), this);
+    legend->setWordWrap(true);
+
+    auto *options = new QHBoxLayout;
+    options->addWidget(widthLabel);
+    options->addWidget(cbWidth);
+    options->addSpacing(16);
+    options->addWidget(chkCarryIn);
+    options->addStretch();
+    auto *conditions = new QVBoxLayout;
+    conditions->addWidget(lblConditions);
+    conditions->addWidget(tblConditions);
+    auto *tables = new QHBoxLayout;
+    // The instruction table takes the width of its columns, the conditions the rest.
+    tblFlags->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    tables->addWidget(tblFlags);
+    tables->addLayout(conditions, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addWidget(legend);
+    layout->addLayout(tables);
+
+    // The monospaced columns of hex digits read best at their own width.
+    tblFlags->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tblConditions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tblConditions->horizontalHeader()->setStretchLastSection(true);
+    tblConditions->setSelectionMode(QAbstractItemView::NoSelection);
+
+    connect(cbWidth, &QComboBox::currentIndexChanged, this, &TFlagsTab::widthChanged);
+    connect(chkCarryIn, &QCheckBox::toggled, this, &TFlagsTab::carryInToggled);
+    connect(tblFlags, &QTableWidget::currentCellChanged, this, &TFlagsTab::rowChanged);
+    tblFlags->setCurrentCell(0, 0);
+    ShowRows();
+}
+
+void TFlagsTab::ShowState(const LabState &state) {
+    Shown = state;
+    ShowRows();
+}
+
+void TFlagsTab::widthChanged() {
+    ShowRows();
+}
+
+void TFlagsTab::carryInToggled() {
+    ShowRows();
+}
+
+void TFlagsTab::rowChanged() {
+    ShowConditions();
+}
+
+unsigned TFlagsTab::Width() const {
+    return cbWidth->currentData().toUInt();
+}
+
+views::Execution TFlagsTab::Run(views::Op op) const {
+    return views::Execute(op, Width(), Shown.pattern, std::bit_cast<std::uint64_t>(Shown.addend),
+                          chkCarryIn->isChecked());
+}
+
+void TFlagsTab::ShowRows() {
+    for (std::size_t i = 0; i < views::kOpCount; ++i) {
+        const views::FlagsRow row = views::FlagsRowTexts(Run(static_cast<views::Op>(i)));
+        for (std::size_t column = 0; column < views::kFlagsColumns; ++column)
+            SetCell(*tblFlags->item(static_cast<int>(i), static_cast<int>(column)),
+                    row.cells[column], row.tips[column]);
+    }
+    ShowConditions();
+}
+
+void TFlagsTab::ShowConditions() {
+    const int row = std::max(tblFlags->currentRow(), 0);
+    const views::Execution e = Run(static_cast<views::Op>(row));
+    lblConditions->setText(FromUtf8(views::ConditionsTitle(e)));
+    for (std::size_t c = 0; c < views::kConditionCount; ++c) {
+        const auto condition = static_cast<views::Condition>(c);
+        const auto texts = views::ConditionRowTexts(e, condition);
+        const std::string tip = views::ConditionTip(e, condition);
+        for (std::size_t column = 0; column < views::kConditionColumns; ++column)
+            SetCell(*tblConditions->item(static_cast<int>(c), static_cast<int>(column)),
+                    texts[column], tip);
+    }
+}

@@ -1,0 +1,112 @@
+#include "flags_tab.h"
+
+namespace views {
+
+std::string WidthChoice(unsigned width) {
+    return std::to_string(width) + " bits";
+}
+
+FlagsRow FlagsRowTexts(const Execution &e) {
+    FlagsRow row;
+    row.cells[0] = OpName(e.op);
+    row.tips[0] = InstructionTip(e.op);
+    row.cells[1] = WidthHex(e.result, e.width);
+    row.tips[1] = ResultTip(e);
+    if (e.has_high) {
+        row.cells[2] = WidthHex(e.high, e.width);
+        row.tips[2] = row.tips[1];
+    }
+    for (std::size_t f = 0; f < kFlagCount; ++f) {
+        row.cells[3 + f] = FlagMark(e.flags[f]);
+        row.tips[3 + f] = FlagReason(e, static_cast<Flag>(f));
+    }
+    return row;
+}
+
+std::string InstructionTip(Op op) {
+    switch (op) {
+    case Op::Add:
+        return "add : A + B";
+    case Op::Adc:
+        return "adc : A + B + CF entrant";
+    case Op::Sub:
+        return "sub : A - B";
+    case Op::Sbb:
+        return "sbb : A - B - CF entrant";
+    case Op::Cmp:
+        return "cmp : A - B, calculé sans être rangé";
+    case Op::And:
+        return "and : A et B bit à bit ; CF = OF = 0, AF indéfini";
+    case Op::Or:
+        return "or : A ou B bit à bit ; CF = OF = 0, AF indéfini";
+    case Op::Xor:
+        return "xor : A ou exclusif B bit à bit ; CF = OF = 0, AF indéfini";
+    case Op::Test:
+        return "test : A et B bit à bit, calculé sans être rangé ; CF = OF = 0, AF indéfini";
+    case Op::Neg:
+        return "neg : 0 - A (B ignoré)";
+    case Op::Inc:
+        return "inc : A + 1 (B ignoré) ; CF inchangé";
+    case Op::Dec:
+        return "dec : A - 1 (B ignoré) ; CF inchangé";
+    case Op::Shl:
+        return "shl : A décalé à gauche de B masqué (5 bits, 6 sur 64 bits) ; AF indéfini, OF "
+               "défini pour un compte de 1 seulement, CF indéfini dès que le compte atteint la "
+               "largeur ; un compte nul ne change aucun drapeau";
+    case Op::Shr:
+        return "shr : A décalé à droite de B masqué, des 0 entrant à gauche ; AF indéfini, OF "
+               "défini pour un compte de 1 seulement, CF indéfini dès que le compte atteint la "
+               "largeur ; un compte nul ne change aucun drapeau";
+    case Op::Sar:
+        return "sar : A décalé à droite de B masqué, le signe recopié à gauche ; AF indéfini, "
+               "OF défini pour un compte de 1 seulement ; un compte nul ne change aucun drapeau";
+    case Op::Rol:
+        return "rol : A tourné à gauche de B masqué (modulo la largeur) ; seuls CF et OF "
+               "changent, OF pour un compte de 1 seulement ; un compte nul ne change rien";
+    case Op::Ror:
+        return "ror : A tourné à droite de B masqué (modulo la largeur) ; seuls CF et OF "
+               "changent, OF pour un compte de 1 seulement ; un compte nul ne change rien";
+    case Op::Mul:
+        return "mul : A × B non signés, produit en double largeur (moitié haute, résultat) ; "
+               "seuls CF et OF sont définis";
+    case Op::Imul:
+        return "imul : A × B signés, produit en double largeur (moitié haute, résultat) ; "
+               "seuls CF et OF sont définis";
+    }
+    return {};
+}
+
+std::array<std::string, kConditionColumns> ConditionRowTexts(const Execution &e,
+                                                             Condition condition) {
+    const ConditionInfo &info = InfoOf(condition);
+    return {std::string(info.name), std::string(info.aliases),
+            std::string(TruthText(Evaluate(condition, e.flags))),
+            Compares(e.op) ? std::string(info.comparison) : std::string()};
+}
+
+std::string ConditionTip(const Execution &e, Condition condition) {
+    const ConditionInfo &info = InfoOf(condition);
+    std::string tip = "J" + std::string(info.name) + " : " + std::string(info.test);
+    switch (Evaluate(condition, e.flags)) {
+    case Truth::True:
+        return tip + ", vrai après " + std::string(OpName(e.op)) + " : pris";
+    case Truth::False:
+        return tip + ", faux après " + std::string(OpName(e.op)) + " : non pris";
+    case Truth::Unknown:
+        break;
+    }
+    return tip + " : inconnu, " + std::string(OpName(e.op)) +
+           " laisse indéfini ou inchangé un drapeau lu";
+}
+
+std::string ConditionsTitle(const Execution &e) {
+    std::string title =
+        "Conditions après " + std::string(OpName(e.op)) + " sur " + WidthChoice(e.width);
+    if (Compares(e.op))
+        title += " (a = A, b = B ; « inconnu » : un drapeau lu est indéfini ou inchangé)";
+    else
+        title += " (« inconnu » : un drapeau lu est indéfini ou inchangé)";
+    return title;
+}
+
+} // namespace views

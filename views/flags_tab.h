@@ -1,0 +1,53 @@
+#pragma once
+
+#include "instructions.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The texts of the laboratory's flags tab: one row per instruction, and the conditions of the
+// row chosen.
+namespace views {
+
+inline constexpr std::string_view kFlagsWidthLabel = "Largeur :";
+inline constexpr std::string_view kFlagsCarryIn = "CF entrant";
+inline constexpr std::string_view kFlagsCarryInTip =
+    "La retenue qu'adc ajoute et que sbb retranche (CF avant l'instruction)";
+inline constexpr std::string_view kFlagsLegend =
+    "A : bits bas du motif, B : bits bas de « + Integer ». "
+    "? : indéfini, – : inchangé. Choisissez une ligne pour ses conditions.";
+
+// "8 bits" .. "64 bits", in the order of kWidths.
+std::string WidthChoice(unsigned width);
+
+// The columns of the instruction table: name, result, high half, then the six flags.
+inline constexpr std::size_t kFlagsColumns = 3 + kFlagCount;
+inline constexpr std::array<std::string_view, kFlagsColumns> kFlagsHeaders = {
+    "Instruction", "Résultat", "Moitié haute", "CF", "OF", "ZF", "SF", "PF", "AF"};
+
+// Each cell's text and tooltip for one instruction.
+struct FlagsRow {
+    std::array<std::string, kFlagsColumns> cells;
+    std::array<std::string, kFlagsColumns> tips;
+};
+FlagsRow FlagsRowTexts(const Execution &execution);
+
+// What the instruction's row says of the instruction itself: its form and its flags' rules.
+std::string InstructionTip(Op op);
+
+// The columns of the condition table, one row per condition, and the tooltip of its row: the
+// flags the condition reads ("B : CF = 1").
+inline constexpr std::size_t kConditionColumns = 4;
+inline constexpr std::array<std::string_view, kConditionColumns> kConditionHeaders = {
+    "Condition", "Autres noms", "Saut", "Comparaison"};
+std::array<std::string, kConditionColumns> ConditionRowTexts(const Execution &execution,
+                                                             Condition condition);
+std::string ConditionTip(const Execution &execution, Condition condition);
+
+// "Conditions après cmp sur 8 bits" and, after cmp or sub, what the comparison column means.
+std::string ConditionsTitle(const Execution &execution);
+
+} // namespace views
