@@ -1,0 +1,482 @@
+// The exact side of a binary64 operation: the real result as a decimal text, and the
+// rounded result's distance from it in units in the last place, both from exact integer
+// arithmetic on the operands' significands.
+
+#include "float_ops.h"
+
+#include "binary64.h"
+#include "internal/arithmetic.h"
+#include "internal/reading_text.h"
+#include "internal/wide_natural.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <numeric>
+
+namespace numtext {
+namespace {
+
+// Room for the largest integer written: the digits of an exact text times ten to its places,
+// at most 2765 digits (see kExactResultTextMax), below 2^9186.
+using Wide = internal::WideNatural<292>;
+static_assert(32 * 292 > 9186 + 32);
+
+// The small numbers of the square root's error: below 2^300.
+using Narrow = internal::WideNatural<16>;
+
+constexpr std::array<std::string_view, kFloatOpCount> kOpNames = {"add", "sub",  "mul",
+                                                                  "div", "sqrt", "fma"};
+constexpr std::array<std::string_view, kRoundingCount> kRoundingNames = {"nearest", "down", "up",
+                                                                         "zero"};
+constexpr std::array<std::string_view, kFloatExceptionCount> kExceptionNames = {
+    "invalid", "divbyzero", "overflow", "underflow", "inexact"};
+
+// ---- Exact values ----------------------------------------------------------------------
+
+// (-1)^negative x magnitude x 2^exponent.
+struct Exact {
+    bool negative;
+    Wide magnitude;
+    int exponent;
+};
+
+Exact TermOf(std::uint64_t bits) noexcept {
+    const auto [m, q] = detail::SignificandOf(bits);
+    return {Binary64::Sign(bits), Wide::Of(0, m), q};
+}
+
+Exact ProductOf(std::uint64_t x, std::uint64_t y) noexcept {
+    const auto [mx, qx] = detail::SignificandOf(x);
+    const auto [my, qy] = detail::SignificandOf(y);
+    const internal::Product128 p = internal::MulFull(mx, my);
+    return {Binary64::Sign(x) != Binary64::Sign(y), Wide::Of(p.hi, p.lo), qx + qy};
+}
+
+// x + y, exactly: both brought to the lower exponent, which is the sum's. Its size: the
+// terms span at most 2^2049 (a product of the largest values) down to 2^-2148 (a product of
+// the smallest), 4197 bits.
+Exact SumOf(Exact x, Exact y) noexcept {
+    const int exponent = std::min(x.exponent, y.exponent);
+    x.magnitude.ShiftLeft(static_cast<std::size_t>(x.exponent - exponent));
+    y.magnitude.ShiftLeft(static_cast<std::size_t>(y.exponent - exponent));
+    if (x.negative == y.negative) {
+        x.magnitude.Add(y.magnitude);
+    } else if (Compare(x.magnitude, y.magnitude) >= 0) {
+        x.magnitude.Subtract(y.magnitude);
+    } else {
+        y.magnitude.Subtract(x.magnitude);
+        x.magnitude = y.magnitude;
+        x.negative = y.negative;
+    }
+    x.exponent = exponent;
+    return x;
+}
+
+Exact Negated(Exact x) noexcept {
+    x.negative = !x.negative;
+    return x;
+}
+
+bool IsFinite(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept {
+    const int count = OperandCount(op);
+    return Binary64::IsFinite(a) && (count < 2 || Binary64::IsFinite(b)) &&
+           (count < 3 || Binary64::IsFinite(c));
+}
+
+// The exact result of add, sub, mul or fma on finite operands.
+Exact DyadicResult(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept {
+    switch (op) {
+    case FloatOp::Add:
+        return SumOf(TermOf(a), TermOf(b));
+    case FloatOp::Sub:
+        return SumOf(TermOf(a), Negated(TermOf(b)));
+    case FloatOp::Mul:
+        return ProductOf(a, b);
+    default:
+        return SumOf(ProductOf(a, b), TermOf(c));
+    }
+}
+
+// floor(sqrt(n)), bit by bit.
+std::uint64_t IntegerSqrt(std::uint64_t n) noexcept {
+    std::uint64_t root = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+        const std::uint64_t trial = root | std::uint64_t{1} << bit;
+        if (trial * trial <= n)
+            root = trial;
+    }
+    return root;
+}
+
+// The square root of a positive finite A as m x 2^q when it is rational. It is then a
+// binary64 itself: A = m x 2^q with q even has a rational root only when m is a square, and
+// that root has at most 27 bits.
+std::optional<Exact> ExactRoot(std::uint64_t a) noexcept {
+    auto [m, q] = detail::SignificandOf(a);
+    if ((q & 1) != 0) {
+        m <<= 1;
+        --q;
+    }
+    const std::uint64_t root = IntegerSqrt(m);
+    if (root * root != m)
+        return std::nullopt;
+    return Exact{false, Wide::Of(0, root), q / 2};
+}
+
+// ---- Decimal text of an exact value -----------------------------------------------------
+
+// Nine digits of a limb, leading zeros included.
+void PutNineDigits(std::uint32_t limb, char *out) noexcept {
+    out[0] = static_cast<char>('0' + limb / 100000000);
+    limb %= 100000000;
+    internal::PutFourDigits(limb / 10000, out + 1);
+    internal::PutFourDigits(limb % 10000, out + 5);
+}
+
+// (-1)^negative x magnitude x 2^exponent / 10^places, positional, without trailing zeros.
+std::size_t PutExact(bool negative, Wide magnitude, int exponent, int places, char *out) noexcept {
+    if (magnitude.IsZero()) {
+        *out = '0';
+        return 1;
+    }
+    // Step 1: factors of two that only make decimal places end in zeros go into the exponent.
+    if (exponent < 0) {
+        const int twos = std::min(static_cast<int>(magnitude.TrailingZeros()), -exponent);
+        magnitude.ShiftRight(static_cast<std::size_t>(twos));
+        exponent += twos;
+    }
+    // Step 2: an integer and its places: m x 2^e for e >= 0, or m x 5^-e / 10^-e.
+    if (exponent >= 0) {
+        magnitude.ShiftLeft(static_cast<std::size_t>(exponent));
+    } else {
+        magnitude.MultiplyByFives(-exponent);
+        places -= exponent;
+    }
+    // Step 3: its digits, nine at a time from the lowest, at the end of a scratch buffer.
+    char digits[kExactResultTextMax + 9];
+    char *first = digits + sizeof digits;
+    while (!magnitude.IsZero()) {
+        first -= 9;
+        PutNineDigits(magnitude.Divide(1000000000), first);
+    }
+    while (*first == '0')
+        ++first;
+    const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+    const auto point = static_cast<std::size_t>(places);
+    // Step 4: the point `places` digits from the right, and the places' trailing zeros gone.
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (count <= point) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', point - count);
+        p += point - count;
+    } else {
+        std::memcpy(p, first, count - point);
+        p += count - point;
+        first += count - point;
+        if (point != 0)
+            *p++ = '.';
+    }
+    const std::size_t rest = std::min(count, point);
+    std::memcpy(p, first, rest);
+    p += rest;
+    if (point != 0) {
+        while (p[-1] == '0')
+            --p;
+        if (p[-1] == '.')
+            --p;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+// ---- Six significant digits of an error ---------------------------------------------------
+
+struct Doubled {
+    std::uint64_t value; // floor(2 x |error| x 10^t), saturated at 2^63
+    bool inexact;        // whether 2 x |error| x 10^t is not that integer
+};
+
+// An error written as "%.6g" writes it, given floor(2 x |error| x 10^t) for any t, and a
+// decimal exponent k near that of the error: 6 digits q = |error| x 10^(5 - k) are sought
+// with 10^5 <= q < 10^6, then rounded to nearest, ties to even.
+template <class Scaled>
+std::size_t PutSixDigits(bool negative, int k, Scaled scaled, char *out) noexcept {
+    std::uint64_t q = 0;
+    for (int tries = 0;; ++tries) {
+        const Doubled d = scaled(5 - k);
+        q = d.value >> 1;
+        if (tries < 8 && q >= 1000000) {
+            ++k;
+            continue;
+        }
+        if (tries < 8 && q < 100000) {
+            --k;
+            continue;
+        }
+        if ((d.value & 1) != 0 && (d.inexact || (q & 1) != 0))
+            ++q;
+        if (q == 1000000) {
+            q = 100000;
+            ++k;
+        }
+        break;
+    }
+    char digits[6];
+    for (int i = 5; i >= 0; --i, q /= 10)
+        digits[i] = static_cast<char>('0' + q % 10);
+    int last = 5; // the last digit kept: trailing zeros go, as with "%g"
+    while (last > 0 && digits[last] == '0')
+        --last;
+
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (k < -4 || k >= 6) {
+        *p++ = digits[0];
+        if (last > 0) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, static_cast<std::size_t>(last));
+            p += last;
+        }
+        *p++ = 'e';
+        *p++ = k < 0 ? '-' : '+';
+        const int e = k < 0 ? -k : k;
+        if (e >= 100)
+            *p++ = static_cast<char>('0' + e / 100);
+        *p++ = static_cast<char>('0' + e / 10 % 10);
+        *p++ = static_cast<char>('0' + e % 10);
+    } else if (k >= 0) {
+        std::memcpy(p, digits, static_cast<std::size_t>(k + 1));
+        p += k + 1;
+        if (last > k) {
+            *p++ = '.';
+            std::memcpy(p, digits + k + 1, static_cast<std::size_t>(last - k));
+            p += last - k;
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > k; --i)
+            *p++ = '0';
+        std::memcpy(p, digits, static_cast<std::size_t>(last + 1));
+        p += last + 1;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+// floor(log10 2^e2) for |e2| below 2^14: 78913 / 2^18 lies just above log10 2.
+int DecimalExponentOf(int e2) noexcept {
+    return static_cast<int>((std::int64_t{e2} * 78913) >> 18);
+}
+
+// The error |error| = magnitude x 2^shift / divisor, divisor odd and below 2^53.
+std::size_t PutRationalError(bool negative, const Wide &magnitude, int shift, std::uint64_t divisor,
+                             char *out) noexcept {
+    if (magnitude.IsZero()) {
+        *out = '0';
+        return 1;
+    }
+    const int e2 = static_cast<int>(magnitude.BitLength()) - 1 + shift -
+                   (static_cast<int>(std::bit_width(divisor)) - 1);
+    return PutSixDigits(
+        negative, DecimalExponentOf(e2),
+        [&](int t) {
+            // 2 x magnitude x 2^shift x 10^t / divisor = (magnitude x 5^t) x 2^(shift + 1 + t)
+            // / divisor; a negative t divides by 5^-t, after the shift.
+            Wide n = magnitude;
+            bool inexact = false;
+            if (t > 0)
+                n.MultiplyByFives(t);
+            const int twos = shift + 1 + t;
+            if (twos >= 0)
+                n.ShiftLeft(static_cast<std::size_t>(twos));
+            else
+                inexact = n.ShiftRight(static_cast<std::size_t>(-twos));
+            if (t < 0)
+                inexact |= n.DivideByFives(-t);
+            if (divisor != 1)
+                inexact |= n.DivideWide(divisor);
+            const std::uint64_t saturated = std::uint64_t{1} << 63;
+            return Doubled{n.BitLength() > 63 ? saturated : n.Low64(), inexact};
+        },
+        out);
+}
+
+// The error of a square root R x 2^u of A, u the exponent of the result's ulp: with
+// Z = A / 2^2u, an integer for a normal R, the error is R - sqrt(Z) = (R^2 - Z) / (R + sqrt(Z)),
+// irrational when Z is no square. floor(2 x |error| x 10^t) is the largest y with
+// y (R + sqrt(Z)) <= M = 2 |R^2 - Z| 10^t, that is y R <= M and y^2 Z <= (M - y R)^2.
+std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexcept {
+    const auto [R, u] = detail::SignificandOf(result);
+    const auto [m, q] = detail::SignificandOf(a);
+    const int z_shift = q - 2 * u;
+    // Only a normal root has R^2 near Z; others are no root of A.
+    if (Binary64::Sign(result) || R >> Binary64::kFractionBits == 0 || z_shift < 0 || z_shift > 64)
+        return 0;
+    Narrow z = Narrow::Of(0, m);
+    z.ShiftLeft(static_cast<std::size_t>(z_shift));
+    const internal::Product128 r2 = internal::MulFull(R, R);
+    Narrow difference = Narrow::Of(r2.hi, r2.lo);
+    const bool negative = Compare(difference, z) < 0;
+    if (negative) {
+        Narrow swapped = z;
+        swapped.Subtract(difference);
+        difference = swapped;
+    } else {
+        difference.Subtract(z);
+    }
+    // R + sqrt(Z) lies within 2 of 2^(bit length of R) x 2 x ..., so |error| ~ D / 2R.
+    const int e2 = static_cast<int>(difference.BitLength()) - 1 - std::bit_width(R);
+    return PutSixDigits(
+        negative, DecimalExponentOf(e2),
+        [&](int t) {
+            Narrow bound = difference;
+            if (t < 0)
+                return Doubled{0, true}; // |error| < 1 always; a smaller k comes next
+            bound.MultiplyByFives(t);
+            bound.ShiftLeft(static_cast<std::size_t>(t + 1));
+            const auto fits = [&](std::uint64_t y) {
+                const internal::Product128 yr = internal::MulFull(y, R);
+                Narrow rest = bound;
+                const Narrow taken = Narrow::Of(yr.hi, yr.lo);
+                if (Compare(taken, rest) > 0)
+                    return false;
+                rest.Subtract(taken);
+                const internal::Product128 yy = internal::MulFull(y, y);
+                return Compare(Product(Narrow::Of(yy.hi, yy.lo), z), Product(rest, rest)) <= 0;
+            };
+            // M / 2R is within a part in 2^51 of the answer, below 2^24 for the k tried.
+            Narrow estimate = bound;
+            estimate.DivideWide(R);
+            if (estimate.BitLength() > 40)
+                return Doubled{std::uint64_t{1} << 40, true};
+            std::uint64_t y = estimate.Low64() / 2;
+            while (y > 0 && !fits(y))
+                --y;
+            while (fits(y + 1))
+                ++y;
+            return Doubled{y, true};
+        },
+        out);
+}
+
+} // namespace
+
+std::string_view FloatOpName(FloatOp op) noexcept {
+    return kOpNames[static_cast<std::size_t>(op)];
+}
+
+std::optional<FloatOp> FloatOpNamed(std::string_view name) noexcept {
+    for (std::size_t i = 0; i < kOpNames.size(); ++i)
+        if (kOpNames[i] == name)
+            return static_cast<FloatOp>(i);
+    return std::nullopt;
+}
+
+std::string_view RoundingName(Rounding rounding) noexcept {
+    return kRoundingNames[static_cast<std::size_t>(rounding)];
+}
+
+std::optional<Rounding> RoundingNamed(std::string_view name) noexcept {
+    for (std::size_t i = 0; i < kRoundingNames.size(); ++i)
+        if (kRoundingNames[i] == name)
+            return static_cast<Rounding>(i);
+    return std::nullopt;
+}
+
+std::string_view FloatExceptionName(int index) noexcept {
+    return kExceptionNames[static_cast<std::size_t>(index)];
+}
+
+std::size_t ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                            char *out) noexcept {
+    if (!IsFinite(op, a, b, c))
+        return 0;
+    if (op == FloatOp::Sqrt) {
+        if ((a & ~Binary64::kSignMask) == 0)
+            return PutExact(false, Wide{}, 0, 0, out);
+        if (Binary64::Sign(a))
+            return 0;
+        const std::optional<Exact> root = ExactRoot(a);
+        return root ? PutExact(false, root->magnitude, root->exponent, 0, out) : 0;
+    }
+    if (op == FloatOp::Div) {
+        // A / B = ma / mb x 2^(qa - qb) ends in decimal places when mb, once reduced against
+        // ma, is 2^z x 5^j: then it is (ma / g) x 2^(j + qa - qb - z) / 10^j.
+        const auto [ma, qa] = detail::SignificandOf(a);
+        const auto [mb, qb] = detail::SignificandOf(b);
+        if (mb == 0)
+            return 0;
+        const bool negative = Binary64::Sign(a) != Binary64::Sign(b);
+        if (ma == 0)
+            return PutExact(negative, Wide{}, 0, 0, out);
+        const std::uint64_t g = std::gcd(ma, mb);
+        std::uint64_t rest = mb / g;
+        const int twos = std::countr_zero(rest);
+        rest >>= twos;
+        int fives = 0;
+        for (; rest % 5 == 0; rest /= 5)
+            ++fives;
+        if (rest != 1)
+            return 0;
+        return PutExact(negative, Wide::Of(0, ma / g), fives + qa - qb - twos, fives, out);
+    }
+    const Exact x = DyadicResult(op, a, b, c);
+    return PutExact(x.negative, x.magnitude, x.exponent, 0, out);
+}
+
+std::optional<std::string> ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b,
+                                           std::uint64_t c) {
+    char buffer[kExactResultTextMax];
+    const std::size_t size = ExactResultText(op, a, b, c, buffer);
+    if (size == 0)
+        return std::nullopt;
+    return std::string(buffer, size);
+}
+
+std::size_t UlpErrorText(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                         std::uint64_t result, char *out) noexcept {
+    if (!IsFinite(op, a, b, c) || !Binary64::IsFinite(result))
+        return 0;
+    // The ulp of the result is 2^q of its significand m x 2^q: 2^(e - 52) in the binade 2^e,
+    // and 2^-1074 for subnormals and zeros.
+    const int ulp = detail::SignificandOf(result).q;
+    if (op == FloatOp::Sqrt) {
+        if (Binary64::Sign(a) && (a & ~Binary64::kSignMask) != 0)
+            return 0;
+        const std::optional<Exact> root =
+            (a & ~Binary64::kSignMask) == 0 ? Exact{false, Wide{}, 0} : ExactRoot(a);
+        if (!root)
+            return PutRootError(a, result, out);
+        const Exact d = SumOf(TermOf(result), Negated(*root));
+        return PutRationalError(d.negative, d.magnitude, d.exponent - ulp, 1, out);
+    }
+    if (op == FloatOp::Div) {
+        // (R - A / B) / ulp = (R x B - A) / (B x ulp).
+        auto [mb, qb] = detail::SignificandOf(b);
+        if (mb == 0)
+            return 0;
+        const Exact d = SumOf(ProductOf(result, b), Negated(TermOf(a)));
+        const int twos = std::countr_zero(mb);
+        mb >>= twos;
+        return PutRationalError(d.negative != Binary64::Sign(b), d.magnitude,
+                                d.exponent - qb - twos - ulp, mb, out);
+    }
+    const Exact d = SumOf(TermOf(result), Negated(DyadicResult(op, a, b, c)));
+    return PutRationalError(d.negative, d.magnitude, d.exponent - ulp, 1, out);
+}
+
+std::optional<std::string> UlpErrorText(FloatOp op, std::uint64_t a, std::uint64_t b,
+                                        std::uint64_t c, std::uint64_t result) {
+    char buffer[kUlpErrorTextMax];
+    const std::size_t size = UlpErrorText(op, a, b, c, result, buffer);
+    if (size == 0)
+        return std::nullopt;
+    return std::string(buffer, size);
+}
+
+} // namespace numtext
