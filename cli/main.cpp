@@ -7,6 +7,7 @@
 #include "render.h"
 
 #include "numtext/binary64.h"
+#include "numtext/float_ops.h"
 #include "numtext/int_text.h"
 #include "numtext/neighbours.h"
 #include "numtext/number_format.h"
@@ -28,7 +29,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
     "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"
-    "                  [--op NAME [--width 8|16|32|64] [--carry-in 0|1]]\n";
+    "                  [--op NAME [--width 8|16|32|64] [--carry-in 0|1]]\n"
+    "                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] [--compare B]\n";
 
 constexpr std::string_view kHelp = R"(
 Shows a 64-bit pattern in every representation: the signed integer, the double, the
@@ -64,6 +66,20 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       imul give the high half of the product too
   --width 8|16|32|64  the operand width of --op in bits (default 64)
   --carry-in 0|1      the carry that adc and sbb take in (default 0)
+  --fop OP            apply a binary64 operation to the pattern A: add, sub, mul,
+                      div (A op B), sqrt (of A) or fma (A x B + C, one rounding),
+                      as the processor does it; show the result, the exceptions
+                      raised (invalid, divbyzero, overflow, underflow, inexact),
+                      the exact result when it has a finite decimal expansion,
+                      and the error in ulps, (result - exact) / ulp, to six digits
+  --with B            the operand B of add, sub, mul, div and fma, and
+  --with2 C           the operand C of fma, both read as the inputs are (--int or
+                      --double)
+  --rounding MODE     nearest (ties to even, the default), down, up or zero
+  --compare B         compare the pattern A with B (read as the inputs are): the
+                      order (less, equal, greater, unordered), the next-up steps
+                      from A to B (-0 and +0 one point), their XOR and the
+                      highest bit where they differ
   -h, --help          show this help and exit
   --version           show the version and exit
   --                  every later argument is a TEXT
@@ -97,6 +113,9 @@ struct Options {
     unsigned width = 64;
     bool carry_in = false;
     bool width_or_carry_given = false;
+    // The floating-point options as given; read once every option is known.
+    std::optional<std::string_view> fop, with, with2, rounding, compare;
+    cli::FloatWork work;
     std::vector<std::string_view> texts;
 };
 
@@ -195,6 +214,85 @@ std::optional<int> TakeCarryIn(std::optional<std::string_view> text, Options &op
     return std::nullopt;
 }
 
+std::optional<int> TakeText(std::string_view name, std::optional<std::string_view> text,
+                            const char *what, std::optional<std::string_view> &into) {
+    if (!text)
+        return UsageError(std::string(name) + " needs " + what);
+    into = text;
+    return std::nullopt;
+}
+
+// An operand of --with, --with2 or --compare, read as the inputs are.
+std::optional<int> TakeOperand(std::string_view name, std::string_view text, Mode mode,
+                               std::uint64_t &bits) {
+    if (mode == Mode::Integer) {
+        if (const auto value = numtext::ReadInt64(text)) {
+            bits = std::bit_cast<std::uint64_t>(*value);
+            return std::nullopt;
+        }
+        return UsageError(std::string(name) + ": " + cli::QuoteForTerminal(text, kShownInput) +
+                          " is not a 64-bit integer");
+    }
+    const auto read = numtext::ReadReal(text, kWindowFormat);
+    if (read && !numtext::Binary64::IsNan(*read)) {
+        bits = *read;
+        return std::nullopt;
+    }
+    return UsageError(
+        std::string(name) + ": " + cli::QuoteForTerminal(text, kShownInput) +
+        (read ? " reads as a not-a-number, which is refused" : " is not a real number"));
+}
+
+// The operation and comparison asked for, checked against one another once all options
+// are known (--double may follow --with).
+std::optional<int> TakeFloatWork(Options &options) {
+    cli::FloatWork &work = options.work;
+    if (options.compare) {
+        work.compare = true;
+        if (auto status = TakeOperand("--compare", *options.compare, options.mode, work.compared))
+            return status;
+    }
+    if (!options.fop) {
+        if (options.with || options.with2 || options.rounding)
+            return UsageError(std::string(options.with    ? "--with"
+                                          : options.with2 ? "--with2"
+                                                          : "--rounding") +
+                              " needs --fop");
+        return std::nullopt;
+    }
+    const auto op = numtext::FloatOpNamed(*options.fop);
+    if (!op)
+        return UsageError("--fop: " + cli::QuoteForTerminal(*options.fop, kShownInput) +
+                          " is not add, sub, mul, div, sqrt or fma");
+    work.operate = true;
+    work.op = *op;
+    if (options.rounding) {
+        const auto rounding = numtext::RoundingNamed(*options.rounding);
+        if (!rounding)
+            return UsageError(
+                "--rounding: " + cli::QuoteForTerminal(*options.rounding, kShownInput) +
+                " is not nearest, down, up or zero");
+        work.rounding = *rounding;
+    }
+    const std::string name(*options.fop);
+    const int operands = numtext::OperandCount(*op);
+    if (operands == 1 && options.with)
+        return UsageError("--fop sqrt takes no --with");
+    if (operands < 3 && options.with2)
+        return UsageError("--with2 is only for --fop fma");
+    if (operands >= 2 && !options.with)
+        return UsageError("--fop " + name + " needs --with B");
+    if (operands >= 3 && !options.with2)
+        return UsageError("--fop fma needs --with2 C");
+    if (options.with)
+        if (auto status = TakeOperand("--with", *options.with, options.mode, work.b))
+            return status;
+    if (options.with2)
+        if (auto status = TakeOperand("--with2", *options.with2, options.mode, work.c))
+            return status;
+    return std::nullopt;
+}
+
 // Reads the arguments into options. Returns an exit status when the run ends here (help,
 // version, usage error), nothing when the inputs are to be read.
 std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
@@ -224,7 +322,8 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
         };
         const bool takes_value = name == "--add" || name == "--format" || name == "--next" ||
                                  name == "--prev" || name == "--op" || name == "--width" ||
-                                 name == "--carry-in";
+                                 name == "--carry-in" || name == "--fop" || name == "--with" ||
+                                 name == "--with2" || name == "--rounding" || name == "--compare";
         if (value && !takes_value)
             return UsageError("option " + cli::QuoteForTerminal(name, kShownInput) +
                               " takes no value");
@@ -253,6 +352,16 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
             status = TakeWidth(take_value(), options);
         else if (name == "--carry-in")
             status = TakeCarryIn(take_value(), options);
+        else if (name == "--fop")
+            status = TakeText(name, take_value(), "an operation", options.fop);
+        else if (name == "--with")
+            status = TakeText(name, take_value(), "an operand B", options.with);
+        else if (name == "--with2")
+            status = TakeText(name, take_value(), "an operand C", options.with2);
+        else if (name == "--rounding")
+            status = TakeText(name, take_value(), "a rounding mode", options.rounding);
+        else if (name == "--compare")
+            status = TakeText(name, take_value(), "a value B", options.compare);
         else if (name == "--help" || name == "-h")
             return PrintAndExit(std::string(kUsage) + std::string(kHelp));
         else if (name == "--version")
@@ -268,7 +377,7 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
     } else if (options.width_or_carry_given) {
         return UsageError("--width and --carry-in need --op");
     }
-    return std::nullopt;
+    return TakeFloatWork(options);
 }
 
 // Turns inputs into output, one at a time, and remembers whether any was refused.
@@ -288,11 +397,12 @@ class Session {
         value = Adjusted(value);
         if (options_.format == Format::Json) {
             cli::PutJsonObject(out_, input, value, options_.addend, options_.extended,
-                               Instruction());
+                               Instruction(), options_.work);
         } else {
             if (blocks_++ != 0)
                 out_.Put('\n');
-            cli::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction());
+            cli::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction(),
+                              options_.work);
         }
         if (interactive_)
             out_.Flush();

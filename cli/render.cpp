@@ -92,6 +92,87 @@ void PutExtendedJson(Output &out, std::uint64_t bits) {
     PutQuotedReading<numtext::kExactTextMax>(out, bits, numtext::ExactText);
 }
 
+// Sixteen upper-case hex digits in quotes, or null for an operand the operation does not take.
+void PutQuotedHex(Output &out, std::uint64_t bits, bool present = true) {
+    if (!present) {
+        out.Put("null");
+        return;
+    }
+    char *const text = out.Reserve(18);
+    text[0] = '"';
+    numtext::HexDigits16(bits, text + 1);
+    text[17] = '"';
+    out.Commit(18);
+}
+
+// A text a buffer writer makes in at most Max bytes, in quotes, or null when it makes none.
+template <std::size_t Max, class Writer> void PutQuotedOrNull(Output &out, Writer write) {
+    char *const text = out.Reserve(Max + 2);
+    const std::size_t length = write(text + 1);
+    if (length == 0) {
+        out.Put("null");
+        return;
+    }
+    text[0] = '"';
+    text[length + 1] = '"';
+    out.Commit(length + 2);
+}
+
+void PutOperationJson(Output &out, std::uint64_t a, const FloatWork &work) {
+    const int operands = numtext::OperandCount(work.op);
+    const auto outcome = numtext::Operate(work.op, work.rounding, a, work.b, work.c);
+    out.Put(", \"fop\": {\"name\": \"");
+    out.Put(numtext::FloatOpName(work.op));
+    out.Put("\", \"rounding\": \"");
+    out.Put(numtext::RoundingName(work.rounding));
+    out.Put("\", \"a\": ");
+    PutQuotedHex(out, a);
+    out.Put(", \"b\": ");
+    PutQuotedHex(out, work.b, operands >= 2);
+    out.Put(", \"c\": ");
+    PutQuotedHex(out, work.c, operands >= 3);
+    out.Put(", \"result\": ");
+    PutQuotedHex(out, outcome.bits);
+    out.Put(", \"exceptions\": [");
+    bool first = true;
+    for (int i = 0; i < numtext::kFloatExceptionCount; ++i) {
+        if ((outcome.exceptions & (1u << i)) == 0)
+            continue;
+        out.Put(first ? "\"" : ", \"");
+        out.Put(numtext::FloatExceptionName(i));
+        out.Put('"');
+        first = false;
+    }
+    out.Put("], \"exact\": ");
+    PutQuotedOrNull<numtext::kExactResultTextMax>(out, [&](char *text) {
+        return numtext::ExactResultText(work.op, a, work.b, work.c, text);
+    });
+    out.Put(", \"error_ulps\": ");
+    PutQuotedOrNull<numtext::kUlpErrorTextMax>(out, [&](char *text) {
+        return numtext::UlpErrorText(work.op, a, work.b, work.c, outcome.bits, text);
+    });
+    out.Put('}');
+}
+
+void PutComparisonJson(Output &out, std::uint64_t a, std::uint64_t b) {
+    const numtext::FloatComparison comparison = numtext::CompareFloats(a, b);
+    out.Put(", \"compare\": {\"b\": ");
+    PutQuotedHex(out, b);
+    out.Put(", \"relation\": \"");
+    out.Put(numtext::FloatOrderName(comparison.order));
+    out.Put("\", \"steps\": ");
+    PutQuotedOrNull<numtext::kStepsTextMax>(
+        out, [&](char *text) { return numtext::StepsText(comparison, text); });
+    out.Put(", \"xor\": ");
+    PutQuotedHex(out, comparison.xored);
+    out.Put(", \"first_difference\": ");
+    if (comparison.first_difference < 0)
+        out.Put("null");
+    else
+        out.Put(std::to_string(comparison.first_difference));
+    out.Put('}');
+}
+
 // The W/4 hex digits of an operand or result, quoted.
 void PutWidthHex(Output &out, std::uint64_t value, unsigned width) {
     char *const text = out.Reserve(18);
@@ -268,10 +349,86 @@ void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
     PutLine(out, "Unknown", ConditionNames(e.flags, views::Truth::Unknown));
 }
 
+// "none" in place of a text a writer did not make.
+std::size_t NoneIfEmpty(std::size_t length, char *text) {
+    if (length != 0)
+        return length;
+    std::memcpy(text, "none", 4);
+    return 4;
+}
+
+// An operand's line: the double as the window writes it, and its pattern.
+void PutOperandLine(Output &out, std::string_view label, std::uint64_t bits) {
+    PutTextLine<numtext::kRealTextMax + 20>(out, label, [bits](char *text) {
+        std::size_t length = numtext::RealText(bits, kWindowFormat, text);
+        std::memcpy(text + length, " ($", 3);
+        numtext::HexDigits16(bits, text + length + 3);
+        text[length + 19] = ')';
+        return length + 20;
+    });
+}
+
+void PutOperationText(Output &out, std::uint64_t a, const FloatWork &work) {
+    const int operands = numtext::OperandCount(work.op);
+    const auto outcome = numtext::Operate(work.op, work.rounding, a, work.b, work.c);
+    PutLabel(out, "Operation");
+    out.Put(numtext::FloatOpName(work.op));
+    out.Put(", ");
+    out.Put(numtext::RoundingName(work.rounding));
+    out.Put('\n');
+    PutOperandLine(out, "  A", a);
+    if (operands >= 2)
+        PutOperandLine(out, "  B", work.b);
+    if (operands >= 3)
+        PutOperandLine(out, "  C", work.c);
+    PutOperandLine(out, "  Result", outcome.bits);
+    PutLabel(out, "  Raised");
+    if (outcome.exceptions == 0)
+        out.Put("none");
+    for (int i = 0, put = 0; i < numtext::kFloatExceptionCount; ++i) {
+        if ((outcome.exceptions & (1u << i)) == 0)
+            continue;
+        if (put++ != 0)
+            out.Put(' ');
+        out.Put(numtext::FloatExceptionName(i));
+    }
+    out.Put('\n');
+    PutTextLine<numtext::kExactResultTextMax>(out, "  Exact", [&](char *text) {
+        return NoneIfEmpty(numtext::ExactResultText(work.op, a, work.b, work.c, text), text);
+    });
+    PutTextLine<numtext::kUlpErrorTextMax + 5>(out, "  Error", [&](char *text) {
+        const std::size_t length =
+            numtext::UlpErrorText(work.op, a, work.b, work.c, outcome.bits, text);
+        if (length == 0)
+            return NoneIfEmpty(0, text);
+        std::memcpy(text + length, " ulps", 5);
+        return length + 5;
+    });
+}
+
+void PutComparisonText(Output &out, std::uint64_t a, std::uint64_t b) {
+    const numtext::FloatComparison comparison = numtext::CompareFloats(a, b);
+    PutOperandLine(out, "Compare B", b);
+    PutLabel(out, "  Order");
+    out.Put(numtext::FloatOrderName(comparison.order));
+    out.Put('\n');
+    PutTextLine<numtext::kStepsTextMax>(out, "  Steps", [&](char *text) {
+        return NoneIfEmpty(numtext::StepsText(comparison, text), text);
+    });
+    PutTextLine<16>(out, "  Xor", [&](char *text) {
+        numtext::HexDigits16(comparison.xored, text);
+        return std::size_t{16};
+    });
+    PutLabel(out, "  Highest");
+    out.Put(comparison.first_difference < 0 ? std::string("none")
+                                            : "bit " + std::to_string(comparison.first_difference));
+    out.Put('\n');
+}
+
 } // namespace
 
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
-                   bool extended, const Instruction *instruction) {
+                   bool extended, const Instruction *instruction, const FloatWork &work) {
     const std::uint64_t bits = Bits(value);
     out.Put("{\"input\": ");
     PutJsonString(out, input);
@@ -295,7 +452,7 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     at = Append(at, "\", \"addend\": \"");
     at += numtext::Int64Text(addend, at);
     at = Append(at, "\", \"flags\": ");
-    const bool more = extended || instruction != nullptr;
+    const bool more = extended || instruction != nullptr || work.operate || work.compare;
     at = AppendFlags(at, value, addend, !more);
     out.Commit(static_cast<std::size_t>(at - start));
     if (!more)
@@ -304,6 +461,10 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
         PutExtendedJson(out, bits);
     if (instruction != nullptr)
         PutJsonInstruction(out, value, addend, *instruction);
+    if (work.operate)
+        PutOperationJson(out, bits, work);
+    if (work.compare)
+        PutComparisonJson(out, bits, work.compared);
     out.Put("}\n");
 }
 
@@ -316,7 +477,7 @@ void PutJsonRefusal(Output &out, std::string_view input, std::string_view messag
 }
 
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended,
-                  const Instruction *instruction) {
+                  const Instruction *instruction, const FloatWork &work) {
     const std::uint64_t bits = Bits(value);
     PutTextLine<numtext::kInt64TextMax>(
         out, "Integer", [value](char *text) { return numtext::Int64Text(value, text); });
@@ -340,6 +501,10 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
         PutExtendedText(out, bits);
     if (instruction != nullptr)
         PutTextInstruction(out, value, addend, *instruction);
+    if (work.operate)
+        PutOperationText(out, bits, work);
+    if (work.compare)
+        PutComparisonText(out, bits, work.compared);
 }
 
 } // namespace cli

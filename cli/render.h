@@ -2,6 +2,7 @@
 
 #include "output.h"
 
+#include "numtext/float_ops.h"
 #include "views/instructions.h"
 
 #include <cstdint>
@@ -16,20 +17,33 @@ struct Instruction {
     bool carry_in;
 };
 
+// The floating-point work asked for beside each input: an operation whose A is the input's
+// pattern, and a comparison of that pattern with another.
+struct FloatWork {
+    bool operate = false;
+    numtext::FloatOp op = numtext::FloatOp::Add;
+    numtext::Rounding rounding = numtext::Rounding::Nearest;
+    std::uint64_t b = 0, c = 0;
+    bool compare = false;
+    std::uint64_t compared = 0;
+};
+
 // One line of JSON for an accepted input: the keys input, integer, double, hex, binary,
 // sign, exponent, fraction, addend and flags, in that order; when extended, then unsigned,
 // octal, hexfloat, shortest, roundtrip (null when there is none) and exact; with an
-// instruction, last, the key op.
+// instruction, the key op; then fop and compare when that work is asked for.
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
-                   bool extended = false, const Instruction *instruction = nullptr);
+                   bool extended = false, const Instruction *instruction = nullptr,
+                   const FloatWork &work = {});
 
 // One line of JSON for a refused input: {"input": ..., "error": ...}.
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message);
 
 // The block a person reads like the window: the two entries, the hex line over the binary
 // line in the window's columns, the three binary64 fields, the addend and the flags; when
-// extended, a labelled line for each further reading; with an instruction, its own lines.
+// extended, a labelled line for each further reading; with an instruction, its own lines;
+// then a block for the floating-point operation and one for the comparison when asked for.
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended = false,
-                  const Instruction *instruction = nullptr);
+                  const Instruction *instruction = nullptr, const FloatWork &work = {});
 
 } // namespace cli

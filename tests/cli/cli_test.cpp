@@ -643,7 +643,12 @@ TEST(Usage, HelpAndVersion) {
     EXPECT_TRUE(help.out.starts_with(
         "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
         "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"));
-    for (const char *option : {"--swap-bytes", "--next N", "--prev N"})
+    EXPECT_NE(
+        help.out.find("\n                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] "
+                      "[--compare B]\n"),
+        std::string::npos);
+    for (const char *option : {"--swap-bytes", "--next N", "--prev N", "--fop OP", "--with B",
+                               "--with2 C", "--rounding MODE", "--compare B"})
         EXPECT_NE(help.out.find("\n  "s + option + " "), std::string::npos) << option;
     EXPECT_EQ(RunCli({"-h"}).out, help.out);
     const Result version = RunCli({"--version"});
@@ -1163,3 +1168,204 @@ TEST(Op, UsageErrors) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+
+// The members of a nested object as "key=value" texts, a list as its items joined by "+",
+// null as "null".
+std::vector<std::string> Members(const json_check::Value &object, std::string_view key) {
+    std::vector<std::string> members;
+    const json_check::Value *nested = object.Find(key);
+    if (!nested)
+        return {"<missing " + std::string(key) + ">"};
+    for (const auto &[name, value] : nested->members) {
+        std::string text = value.text;
+        if (value.kind == json_check::Value::Kind::Null)
+            text = "null";
+        if (value.kind == json_check::Value::Kind::Array)
+            for (std::size_t i = 0; i < value.items.size(); ++i)
+                text += (i == 0 ? "" : "+") + value.items[i].text;
+        members.push_back(name + "=" + text);
+    }
+    return members;
+}
+
+TEST(FloatOperation, JsonGivesResultExceptionsExactAndError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> fop;
+    };
+    const Case cases[] = {
+        {{"--double", "--fop", "add", "--with", "0.2"},
+         "0.1",
+         {"name=add", "rounding=nearest", "a=3FB999999999999A", "b=3FC999999999999A", "c=null",
+          "result=3FD3333333333334", "exceptions=inexact",
+          "exact=0.3000000000000000166533453693773481063544750213623046875", "error_ulps=0.5"}},
+        {{"--double", "--fop", "add", "--with", "0.2", "--rounding", "down"},
+         "0.1",
+         {"name=add", "rounding=down", "a=3FB999999999999A", "b=3FC999999999999A", "c=null",
+          "result=3FD3333333333333", "exceptions=inexact",
+          "exact=0.3000000000000000166533453693773481063544750213623046875", "error_ulps=-0.5"}},
+        {{"--double", "--fop", "div", "--with", "3", "--rounding", "up"},
+         "1",
+         {"name=div", "rounding=up", "a=3FF0000000000000", "b=4008000000000000", "c=null",
+          "result=3FD5555555555556", "exceptions=inexact", "exact=null", "error_ulps=0.666667"}},
+        {{"--double", "--fop", "div", "--with", "0", "--rounding", "zero"},
+         "-1",
+         {"name=div", "rounding=zero", "a=BFF0000000000000", "b=0000000000000000", "c=null",
+          "result=FFF0000000000000", "exceptions=divbyzero", "exact=null", "error_ulps=null"}},
+        {{"--double", "--fop", "sqrt"},
+         "-1",
+         {"name=sqrt", "rounding=nearest", "a=BFF0000000000000", "b=null", "c=null",
+          "result=FFF8000000000000", "exceptions=invalid", "exact=null", "error_ulps=null"}},
+        {{"--fop", "mul", "--with", "$4000000000000000", "--rounding", "down"},
+         "$7FEFFFFFFFFFFFFF",
+         {"name=mul", "rounding=down", "a=7FEFFFFFFFFFFFFF", "b=4000000000000000", "c=null",
+          "result=7FEFFFFFFFFFFFFF", "exceptions=overflow+inexact",
+          "exact=" + std::string("359538626972463141629054847463408713596141135051689993197834"
+                                 "953606314521560057077521179117265533756343080917907028764928"
+                                 "468642653778928365536935093407075033972099821153102564152490"
+                                 "980180778657888151737016910267884609166473806445896331617118"
+                                 "664246696549595652408289446337476354361838599762500808052368"
+                                 "249716736"),
+          "error_ulps=-9.0072e+15"}},
+        {{"--double", "--fop", "fma", "--with", "2", "--with2", "-3"},
+         "1.5",
+         {"name=fma", "rounding=nearest", "a=3FF8000000000000", "b=4000000000000000",
+          "c=C008000000000000", "result=0000000000000000", "exceptions=", "exact=0",
+          "error_ulps=0"}},
+        {{"--double", "--fop", "fma", "--with", "2", "--with2", "-3", "--rounding", "down"},
+         "1.5",
+         {"name=fma", "rounding=down", "a=3FF8000000000000", "b=4000000000000000",
+          "c=C008000000000000", "result=8000000000000000", "exceptions=", "exact=0",
+          "error_ulps=0"}},
+        {{"--fop", "add", "--with", "1"},
+         "$7FF0000000000001",
+         {"name=add", "rounding=nearest", "a=7FF0000000000001", "b=0000000000000001", "c=null",
+          "result=7FF8000000000001", "exceptions=invalid", "exact=null", "error_ulps=null"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--format", "json", c.input});
+        SCOPED_TRACE(c.input);
+        const Result run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u);
+        std::vector<std::string> keys = kKeyOrder;
+        keys.push_back("fop");
+        EXPECT_EQ(Keys(objects[0]), keys);
+        EXPECT_EQ(Members(objects[0], "fop"), c.fop);
+    }
+}
+
+TEST(FloatOperation, CompareGivesOrderStepsXorAndHighestBit) {
+    struct Case {
+        std::string b, a;
+        std::vector<std::string> compare;
+    };
+    const Case cases[] = {
+        {"-0",
+         "0",
+         {"b=8000000000000000", "relation=equal", "steps=0", "xor=8000000000000000",
+          "first_difference=63"}},
+        {"5e-324",
+         "-5e-324",
+         {"b=0000000000000001", "relation=less", "steps=2", "xor=8000000000000000",
+          "first_difference=63"}},
+        {"-Inf",
+         "Inf",
+         {"b=FFF0000000000000", "relation=greater", "steps=-18437736874454810624",
+          "xor=8000000000000000", "first_difference=63"}},
+        {"1",
+         "1",
+         {"b=3FF0000000000000", "relation=equal", "steps=0", "xor=0000000000000000",
+          "first_difference=null"}},
+        {"1.0000000000000002",
+         "1",
+         {"b=3FF0000000000001", "relation=less", "steps=1", "xor=0000000000000001",
+          "first_difference=0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.a + " " + c.b);
+        const Result run = RunCli({"--double", "--compare", c.b, "--format", "json", c.a});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(Keys(objects[0]).back(), "compare");
+        EXPECT_EQ(Members(objects[0], "compare"), c.compare);
+    }
+    // A not-a-number, reachable as a pattern, is unordered with no steps.
+    const Result run = RunCli({"--compare", "$7FF8000000000000", "--format", "json", "1"});
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(Members(objects[0], "compare"),
+              (std::vector<std::string>{"b=7FF8000000000000", "relation=unordered", "steps=null",
+                                        "xor=7FF8000000000001", "first_difference=62"}));
+}
+
+TEST(FloatOperation, ExtendedReadingsComeFirstAndTheTextBlockGainsItsLines) {
+    const Result json = RunCli(
+        {"--double", "--extended", "--fop", "sqrt", "--compare", "2", "--format", "json", "4"});
+    const auto objects = JsonLines(json.out);
+    ASSERT_EQ(objects.size(), 1u);
+    const auto keys = Keys(objects[0]);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()),
+              (std::vector<std::string>{"exact", "fop", "compare"}));
+
+    const Result text =
+        RunCli({"--double", "--fop", "div", "--with", "3", "--compare", "0.25", "1"});
+    EXPECT_EQ(text.status, 0);
+    const auto lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 9u + 7u + 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()),
+              (std::vector<std::string>{
+                  "Operation  div, nearest",
+                  "  A        1 ($3FF0000000000000)",
+                  "  B        3 ($4008000000000000)",
+                  "  Result   0.333333333333333 ($3FD5555555555555)",
+                  "  Raised   inexact",
+                  "  Exact    none",
+                  "  Error    -0.333333 ulps",
+                  "Compare B  0.25 ($3FD0000000000000)",
+                  "  Order    greater",
+                  "  Steps    -9007199254740992",
+                  "  Xor      0020000000000000",
+                  "  Highest  bit 53",
+              }));
+}
+
+TEST(FloatOperation, UsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--fop", "add"}, "quadra-cli: --fop add needs --with B\n"},
+        {{"--fop", "fma", "--with", "1"}, "quadra-cli: --fop fma needs --with2 C\n"},
+        {{"--fop", "sqrt", "--with", "1"}, "quadra-cli: --fop sqrt takes no --with\n"},
+        {{"--fop", "mul", "--with", "1", "--with2", "2"},
+         "quadra-cli: --with2 is only for --fop fma\n"},
+        {{"--fop", "pow", "--with", "1"},
+         "quadra-cli: --fop: \"pow\" is not add, sub, mul, div, sqrt or fma\n"},
+        {{"--fop", "add", "--with", "1", "--rounding", "even"},
+         "quadra-cli: --rounding: \"even\" is not nearest, down, up or zero\n"},
+        {{"--with", "1"}, "quadra-cli: --with needs --fop\n"},
+        {{"--rounding", "up"}, "quadra-cli: --rounding needs --fop\n"},
+        {{"--fop", "add", "--with", "1.5"},
+         "quadra-cli: --with: \"1.5\" is not a 64-bit integer\n"},
+        {{"--double", "--compare", "Nan"},
+         "quadra-cli: --compare: \"Nan\" reads as a not-a-number, which is refused\n"},
+        {{"--compare"}, "quadra-cli: --compare needs a value B\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result run = RunCli(c.args, {.input = "1\n"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double]"))
+            << run.err;
+    }
+}
