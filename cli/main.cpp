@@ -66,16 +66,17 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       imul give the high half of the product too
   --width 8|16|32|64  the operand width of --op in bits (default 64)
   --carry-in 0|1      the carry that adc and sbb take in (default 0)
-  --fop OP            apply a binary64 operation to the pattern A: add, sub, mul,
-                      div (A op B), sqrt (of A) or fma (A x B + C, one rounding),
-                      as the processor does it; show the result, the exceptions
-                      raised (invalid, divbyzero, overflow, underflow, inexact),
-                      the exact result when it has a finite decimal expansion,
-                      and the error in ulps, (result - exact) / ulp, to six digits
+  --fop add|sub|mul|div|sqrt|fma
+                      apply a binary64 operation to the pattern A (A op B, the
+                      root of A, or A x B + C with one rounding) as the processor
+                      does it; show the result, the exceptions raised (invalid,
+                      divbyzero, overflow, underflow, inexact), the exact result
+                      when it has a finite decimal expansion, and the error in
+                      ulps, (result - exact) / ulp, to six significant digits
   --with B            the operand B of add, sub, mul, div and fma, and
-  --with2 C           the operand C of fma, both read as the inputs are (--int or
-                      --double)
-  --rounding MODE     nearest (ties to even, the default), down, up or zero
+  --with2 C           the operand C of fma, both read as the inputs are
+  --rounding nearest|down|up|zero
+                      the rounding mode of --fop (default nearest, ties to even)
   --compare B         compare the pattern A with B (read as the inputs are): the
                       order (less, equal, greater, unordered), the next-up steps
                       from A to B (-0 and +0 one point), their XOR and the

@@ -647,9 +647,10 @@ TEST(Usage, HelpAndVersion) {
         help.out.find("\n                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] "
                       "[--compare B]\n"),
         std::string::npos);
-    for (const char *option : {"--swap-bytes", "--next N", "--prev N", "--fop OP", "--with B",
-                               "--with2 C", "--rounding MODE", "--compare B"})
-        EXPECT_NE(help.out.find("\n  "s + option + " "), std::string::npos) << option;
+    for (const char *option :
+         {"--swap-bytes ", "--next N ", "--prev N ", "--with B ", "--with2 C ", "--compare B ",
+          "--fop add|sub|mul|div|sqrt|fma\n", "--rounding nearest|down|up|zero\n"})
+        EXPECT_NE(help.out.find("\n  "s + option), std::string::npos) << option;
     EXPECT_EQ(RunCli({"-h"}).out, help.out);
     const Result version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
