@@ -4,11 +4,13 @@
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
 #include "numtext/neighbours.h"
+#include "numtext/pattern_read.h"
 #include "numtext/real_read.h"
 #include "numtext/real_text.h"
 #include "placement.h"
 #include "ui_mainform.h"
 #include "views/lab.h"
+#include "views/paste.h"
 #include "views/tips.h"
 #include "views/views.h"
 
@@ -17,6 +19,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -193,6 +196,12 @@ TMainForm::TMainForm(QWidget *parent)
     connect(LabAction, &QAction::triggered, this, &TMainForm::OpenLab);
     addAction(LabAction);
     // As in a browser; the entries leave Alt with the arrows to the window.
+    // Ctrl+Shift+V pastes a pattern anywhere in the window; the menus show the same action.
+    PasteAction = new QAction(FromUtf8(views::kPasteMenuItem), this);
+    PasteAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_V));
+    connect(PasteAction, &QAction::triggered, this, &TMainForm::PasteAsPattern);
+    connect(new QShortcut(PasteAction->shortcut(), this), &QShortcut::activated, this,
+            &TMainForm::PasteAsPattern);
     connect(new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Left), this),
             &QShortcut::activated, this, &TMainForm::HistoryBack);
     connect(new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Right), this),
@@ -427,10 +436,24 @@ void TMainForm::edContextMenu(QLineEdit &entry, const QContextMenuEvent &event) 
     QMenu *menu = entry.createStandardContextMenu();
     menu->addSeparator();
     menu->addMenu(CopyMenu(*menu));
+    menu->addAction(PasteAction);
     menu->addSeparator();
     menu->addAction(LabAction);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event.globalPos());
+}
+
+// Reads the clipboard as a pattern and commits it; a refusal changes nothing and says why
+// where the pointer is. Text typed into an entry is committed first, as a flip does.
+void TMainForm::PasteAsPattern() {
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    const numtext::PatternReading read = numtext::ReadPattern(ViewOf(text));
+    if (!read.Accepted()) {
+        QToolTip::showText(QCursor::pos(), FromUtf8(views::PatternRefusalText(read.refusal)), this);
+        return;
+    }
+    CommitFocusedEntry();
+    SetValue(std::bit_cast<std::int64_t>(read.pattern), views::kPasteOrigin);
 }
 
 // A refused text changes nothing and stays in the field.
@@ -567,6 +590,7 @@ QMenu *TMainForm::BoxMenu(QLabel &box) {
     }
     menu->addSeparator();
     menu->addMenu(CopyMenu(*menu));
+    menu->addAction(PasteAction);
     menu->addSeparator();
     menu->addAction(LabAction);
     return menu;

@@ -78,6 +78,7 @@ class TMainForm : public QWidget {
     void SetValue(std::int64_t value, std::string_view origin);
     void SetDoubleValue(std::uint64_t bits, std::string_view origin);
     void RecordCommit(std::uint64_t before, std::string_view origin);
+    void PasteAsPattern();
     void HistoryBack();
     void HistoryForward();
     void CommitFocusedEntry();
@@ -114,6 +115,7 @@ class TMainForm : public QWidget {
     // The laboratory, made on its first opening, and the action (F2) that opens it.
     std::unique_ptr<TLabWindow> Lab;
     QAction *LabAction = nullptr;
+    QAction *PasteAction = nullptr; // "Coller comme motif", Ctrl+Shift+V
     // The addend the flags line shows: the stored one, or the one being typed.
     std::int64_t ShownAddend = 0;
     // Every pattern the window has held, and where Alt+Left and Alt+Right stand in it.

@@ -11,6 +11,7 @@
 #include "numtext/int_text.h"
 #include "numtext/neighbours.h"
 #include "numtext/number_format.h"
+#include "numtext/pattern_read.h"
 #include "numtext/real_read.h"
 #include "views/instructions.h"
 
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
+    "Usage: quadra-cli [--int | --double | --auto] [--add INTEGER] [--format text|json]\n"
     "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"
     "                  [--op NAME [--width 8|16|32|64] [--carry-in 0|1]]\n"
     "                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] [--compare B]\n";
@@ -42,6 +43,13 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       or 0x (hex), & (octal) and % (binary) reach every pattern
   --double            read real numbers (1.5, -2E-3, Inf); the decimal mark is ".",
                       and a text holding a space is refused, as is a not-a-number
+  --auto              read a pattern in whatever form it was copied: hex ($, 0x,
+                      x, or 16 bare digits), binary (0b, %, or 64 bare digits),
+                      with " _ ' :" between digit groups and C suffixes (ULL);
+                      eight hex bytes in memory order ("9a 99 99 99 99 99 b9
+                      3f"); a hex float (0x1.8p-3); a decimal integer from
+                      -2^63 to 2^64 - 1; a decimal real, inf or nan, correctly
+                      rounded; or a debugger's line "0x7ffe5fa0:<tab>VALUE"
   --add INTEGER       the addend of the flags (default 0)
   --format text|json  a block per input for reading (the default), or one JSON
                       object per line, where a byte outside well-formed UTF-8
@@ -99,7 +107,45 @@ constexpr numtext::NumberFormat kWindowFormat{};
 // The largest count of --next and --prev: 2^53.
 constexpr std::int64_t kMaxSteps = std::int64_t{1} << 53;
 
-enum class Mode { Integer, Double };
+enum class Mode { Integer, Double, Auto };
+
+// Why --auto refuses a text.
+const char *PatternRefusalMessage(numtext::PatternRefusal refusal) {
+    using numtext::PatternRefusal;
+    switch (refusal) {
+    case PatternRefusal::None:
+        break;
+    case PatternRefusal::Empty:
+        return "empty";
+    case PatternRefusal::SeveralLines:
+        return "more than one line";
+    case PatternRefusal::MemoryLine:
+        return "not a memory line: an address, a colon, a blank and one value";
+    case PatternRefusal::SignedPattern:
+        return "a sign before hex or binary digits";
+    case PatternRefusal::NoDigits:
+        return "no digits after the prefix";
+    case PatternRefusal::Separator:
+        return "a separator that does not stand between two digits";
+    case PatternRefusal::HexDigit:
+        return "not a hex digit";
+    case PatternRefusal::BinaryDigit:
+        return "not a binary digit";
+    case PatternRefusal::TooWide:
+        return "more than 64 bits";
+    case PatternRefusal::BareHexLength:
+        return "hex digits without a prefix must be sixteen";
+    case PatternRefusal::IntegerRange:
+        return "an integer outside -2^63 to 2^64 - 1";
+    case PatternRefusal::HexFloat:
+        return "not a hex float (0x1.8p-3)";
+    case PatternRefusal::Real:
+        return "not a real number";
+    case PatternRefusal::Unknown:
+        return "neither a pattern nor a number";
+    }
+    return "";
+}
 enum class Format { Text, Json };
 
 struct Options {
@@ -337,6 +383,8 @@ std::optional<int> ParseArguments(int argc, char **argv, Options &options) {
             options.mode = Mode::Integer;
         else if (name == "--double")
             options.mode = Mode::Double;
+        else if (name == "--auto")
+            options.mode = Mode::Auto;
         else if (name == "--extended")
             options.extended = true;
         else if (name == "--swap-bytes")
@@ -439,6 +487,13 @@ class Session {
             if (!read)
                 return "not a 64-bit integer";
             value = *read;
+            return nullptr;
+        }
+        if (options_.mode == Mode::Auto) {
+            const numtext::PatternReading read = numtext::ReadPattern(input);
+            if (!read.Accepted())
+                return PatternRefusalMessage(read.refusal);
+            value = std::bit_cast<std::int64_t>(read.pattern);
             return nullptr;
         }
         const auto bits = numtext::ReadReal(input, kWindowFormat);

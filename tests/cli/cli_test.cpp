@@ -261,6 +261,63 @@ TEST(Json, DoubleModeShowsEveryRepresentation) {
         });
 }
 
+// --auto takes each form as it is copied; a refusal says why, and the run goes on.
+TEST(Auto, ReadsEveryFormAndSaysWhyItRefuses) {
+    struct Case {
+        std::string input;
+        std::string hex;   // empty when refused
+        std::string error; // the refusal's message
+    };
+    const std::vector<Case> cases{
+        {"$3FB999999999999A", "3FB999999999999A", ""},
+        {"0x3fb9_9999_9999_999aULL", "3FB999999999999A", ""},
+        {"3FB9 9999 9999 999A", "3FB999999999999A", ""},
+        {"9a 99 99 99 99 99 b9 3f", "3FB999999999999A", ""},
+        {"0b101", "0000000000000005", ""},
+        {"0x1.999999999999ap-4", "3FB999999999999A", ""},
+        {"-1", "FFFFFFFFFFFFFFFF", ""},
+        {"18446744073709551615", "FFFFFFFFFFFFFFFF", ""},
+        {"0.1", "3FB999999999999A", ""},
+        {"-INF", "FFF0000000000000", ""},
+        {"nan", "7FF8000000000000", ""},
+        {"0x7ffe5fa0:\t0x3fb999999999999a", "3FB999999999999A", ""},
+        {"", "", "empty"},
+        {"-0x2A", "", "a sign before hex or binary digits"},
+        {"0x2G", "", "not a hex digit"},
+        {"0x1_0000_0000_0000_0000", "", "more than 64 bits"},
+        {"deadbeef", "", "hex digits without a prefix must be sixteen"},
+        {"18446744073709551616", "", "an integer outside -2^63 to 2^64 - 1"},
+        {"0x1.8", "", "not a hex float (0x1.8p-3)"},
+        {"hello", "", "neither a pattern nor a number"},
+    };
+    std::string input;
+    for (const Case &c : cases)
+        input += c.input + "\n";
+    const Result run = RunCli({"--auto", "--format", "json"}, {.input = input});
+    EXPECT_EQ(run.status, 1);
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), cases.size());
+    std::string messages;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        EXPECT_EQ(Field(objects[i], "input"), c.input);
+        if (c.hex.empty()) {
+            EXPECT_EQ(Field(objects[i], "error"), c.error) << c.input;
+            messages += "quadra-cli: line " + std::to_string(i + 1) + ": \"" + c.input +
+                        "\": " + c.error + "\n";
+        } else {
+            EXPECT_EQ(Field(objects[i], "hex"), c.hex) << c.input;
+        }
+    }
+    EXPECT_EQ(run.err, messages);
+}
+
+// The last of --int, --double and --auto decides.
+TEST(Auto, LastModeWins) {
+    EXPECT_EQ(Lines(RunCli({"--auto", "--int", "0.5"}).out).size(), 0u);
+    EXPECT_EQ(Lines(RunCli({"--int", "--auto", "0.5"}).out)[1], "Double     0.5");
+}
+
 TEST(Json, FlagsAreThoseOfValuePlusAddend) {
     struct Case {
         std::string value, addend, echo, flags; // flags as CF OF ZF SF
@@ -632,7 +689,8 @@ TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
         const Result run = RunCli(c.args, {.input = "1\n"});
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double]"))
+        EXPECT_TRUE(
+            run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double | --auto]"))
             << run.err;
     }
 }
@@ -641,7 +699,7 @@ TEST(Usage, HelpAndVersion) {
     const Result help = RunCli({"--help", "--bogus"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with(
-        "Usage: quadra-cli [--int | --double] [--add INTEGER] [--format text|json]\n"
+        "Usage: quadra-cli [--int | --double | --auto] [--add INTEGER] [--format text|json]\n"
         "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"));
     EXPECT_NE(
         help.out.find("\n                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] "
