@@ -280,6 +280,15 @@ std::optional<int> TakeOperand(std::string_view name, std::string_view text, Mod
         return UsageError(std::string(name) + ": " + cli::QuoteForTerminal(text, kShownInput) +
                           " is not a 64-bit integer");
     }
+    if (mode == Mode::Auto) {
+        const numtext::PatternReading pattern = numtext::ReadPattern(text);
+        if (pattern.Accepted()) {
+            bits = pattern.pattern;
+            return std::nullopt;
+        }
+        return UsageError(std::string(name) + ": " + cli::QuoteForTerminal(text, kShownInput) +
+                          ": " + PatternRefusalMessage(pattern.refusal));
+    }
     const auto read = numtext::ReadReal(text, kWindowFormat);
     if (read && !numtext::Binary64::IsNan(*read)) {
         bits = *read;

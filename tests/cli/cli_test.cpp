@@ -1424,7 +1424,8 @@ TEST(FloatOperation, UsageErrors) {
         const Result run = RunCli(c.args, {.input = "1\n"});
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double]"))
+        EXPECT_TRUE(
+            run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double | --auto]"))
             << run.err;
     }
 }
