@@ -1,6 +1,7 @@
 #include "labwindow.h"
 
 #include "flagstab.h"
+#include "floattab.h"
 
 #include "views/lab.h"
 
@@ -27,6 +28,7 @@ TLabWindow::TLabWindow(QWidget *parent) : QWidget(parent, Qt::Window), tabs(new 
     resize(kStartSize);
     connect(tabs, &QTabWidget::currentChanged, this, &TLabWindow::tabsCurrentChanged);
     AddTab(new TFlagsTab, FromUtf8(views::kFlagsTabTitle));
+    AddTab(new TFloatTab, FromUtf8(views::kFloatTabTitle));
 }
 
 void TLabWindow::AddTab(TLabTab *tab, const QString &title) {

@@ -1,0 +1,212 @@
+#include "floattab.h"
+
+#include "views/float_tab.h"
+#include "views/lab.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <bitset>
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The full exact result of a row, kept beside the cut text for the Copy menu.
+constexpr int kExactRole = Qt::UserRole;
+
+void SetCell(QTableWidgetItem &item, const std::string &text, const std::string &tip) {
+    const QString newText = FromUtf8(text);
+    if (item.text() != newText)
+        item.setText(newText);
+    const QString newTip = FromUtf8(tip);
+    if (item.toolTip() != newTip)
+        item.setToolTip(newTip);
+}
+
+// A binary line with the bits in `marked` in bold red, bit 63 first.
+QString MarkedBits(const std::string &bits, const std::bitset<64> &marked) {
+    QString html;
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        if (i != 0 && i % 4 == 0)
+            html += QLatin1Char(' ');
+        if (marked[63 - i])
+            html += QStringLiteral("<b style=\"color:#C00000\">") + QLatin1Char(bits[i]) +
+                    QStringLiteral("</b>");
+        else
+            html += QLatin1Char(bits[i]);
+    }
+    return html;
+}
+
+} // namespace
+
+TFloatTab::TFloatTab(QWidget *parent)
+    : TLabTab(parent), lblA(new QLabel(this)), edB(new QLineEdit(this)), edC(new QLineEdit(this)),
+      cbRounding(new QComboBox(this)),
+      tblFloat(new QTableWidget(numtext::kFloatOpCount, views::kFloatColumns, this)),
+      lblOrder(new QLabel(this)), lblSteps(new QLabel(this)), lblBits(new QLabel(this)),
+      lblDifference(new QLabel(this)), lblXor(new QLabel(this)) {
+    setObjectName(QStringLiteral("FloatTab"));
+    lblA->setObjectName(QStringLiteral("lblA"));
+    edB->setObjectName(QStringLiteral("edB"));
+    edC->setObjectName(QStringLiteral("edC"));
+    cbRounding->setObjectName(QStringLiteral("cbRounding"));
+    tblFloat->setObjectName(QStringLiteral("tblFloat"));
+    lblOrder->setObjectName(QStringLiteral("lblOrder"));
+    lblSteps->setObjectName(QStringLiteral("lblSteps"));
+    lblBits->setObjectName(QStringLiteral("lblBits"));
+    lblDifference->setObjectName(QStringLiteral("lblDifference"));
+    lblXor->setObjectName(QStringLiteral("lblXor"));
+
+    // The operands and the mode.
+    lblA->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLineEdit *entry : {edB, edC})
+        entry->setToolTip(FromUtf8(views::kFloatOperandTip));
+    edB->setText(FromUtf8(views::OperandText(B)));
+    edC->setText(FromUtf8(views::OperandText(C)));
+    edB->setAccessibleName(QStringLiteral("B"));
+    edC->setAccessibleName(QStringLiteral("C"));
+    for (const std::string_view choice : views::kRoundingChoices)
+        cbRounding->addItem(FromUtf8(choice));
+    cbRounding->setAccessibleName(FromUtf8(views::kFloatRoundingLabel));
+    auto *operands = new QFormLayout;
+    operands->addRow(FromUtf8(views::kFloatALabel), lblA);
+    operands->addRow(FromUtf8(views::kFloatBLabel), edB);
+    operands->addRow(FromUtf8(views::kFloatCLabel), edC);
+    operands->addRow(FromUtf8(views::kFloatRoundingLabel), cbRounding);
+
+    // The operations, one row each.
+    QStringList headers;
+    for (const std::string_view header : views::kFloatHeaders)
+        headers << FromUtf8(header);
+    tblFloat->setHorizontalHeaderLabels(headers);
+    tblFloat->verticalHeader()->hide();
+    tblFloat->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblFloat->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblFloat->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblFloat->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tblFloat->horizontalHeader()->setStretchLastSection(true);
+    tblFloat->setContextMenuPolicy(Qt::CustomContextMenu);
+    tblFloat->setAccessibleName(QStringLiteral("Opérations"));
+    for (int row = 0; row < tblFloat->rowCount(); ++row)
+        for (int column = 0; column < tblFloat->columnCount(); ++column)
+            tblFloat->setItem(row, column, new QTableWidgetItem);
+
+    // A compared with B; the binary lines in a fixed-pitch font so that their bits line up.
+    auto *comparison = new QGroupBox(FromUtf8(views::kFloatCompareTitle), this);
+    lblBits->setTextFormat(Qt::RichText);
+    lblBits->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lblBits->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *comparisonLayout = new QVBoxLayout(comparison);
+    auto *orderLine = new QHBoxLayout;
+    orderLine->addWidget(lblOrder);
+    orderLine->addSpacing(24);
+    orderLine->addWidget(lblSteps);
+    orderLine->addStretch();
+    comparisonLayout->addLayout(orderLine);
+    comparisonLayout->addWidget(lblBits);
+    auto *differenceLine = new QHBoxLayout;
+    differenceLine->addWidget(lblDifference);
+    differenceLine->addSpacing(24);
+    differenceLine->addWidget(lblXor);
+    differenceLine->addStretch();
+    comparisonLayout->addLayout(differenceLine);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(operands);
+    layout->addWidget(tblFloat, 1);
+    layout->addWidget(comparison);
+
+    connect(edB, &QLineEdit::editingFinished, this, &TFloatTab::edBEditingFinished);
+    connect(edC, &QLineEdit::editingFinished, this, &TFloatTab::edCEditingFinished);
+    connect(cbRounding, &QComboBox::currentIndexChanged, this, &TFloatTab::roundingChanged);
+    connect(tblFloat, &QWidget::customContextMenuRequested, this, &TFloatTab::tblFloatContextMenu);
+    ShowRows();
+    ShowComparison();
+}
+
+void TFloatTab::ShowState(const LabState &state) {
+    if (state.pattern == A)
+        return; // the addend, which moved, is no operand here
+    A = state.pattern;
+    ShowRows();
+    ShowComparison();
+}
+
+void TFloatTab::edBEditingFinished() {
+    ApplyOperand(edB, B);
+    ShowRows();
+    ShowComparison();
+}
+
+void TFloatTab::edCEditingFinished() {
+    ApplyOperand(edC, C);
+    ShowRows();
+}
+
+void TFloatTab::roundingChanged() {
+    ShowRows();
+}
+
+void TFloatTab::tblFloatContextMenu(const QPoint &position) {
+    const QTableWidgetItem *item = tblFloat->itemAt(position);
+    if (item == nullptr)
+        return;
+    const QString exact = tblFloat->item(item->row(), 4)->data(kExactRole).toString();
+    QMenu menu(this);
+    QAction *copy = menu.addAction(FromUtf8(views::kFloatCopyExact));
+    copy->setEnabled(!exact.isEmpty());
+    connect(copy, &QAction::triggered, this,
+            [exact] { QApplication::clipboard()->setText(exact); });
+    menu.exec(tblFloat->viewport()->mapToGlobal(position));
+}
+
+void TFloatTab::ApplyOperand(QLineEdit *entry, std::uint64_t &operand) {
+    const views::OperandReading reading = views::ReadOperand(entry->text().toStdString());
+    if (reading.pattern) {
+        operand = *reading.pattern;
+        entry->setToolTip(FromUtf8(views::kFloatOperandTip));
+    } else {
+        entry->setToolTip(FromUtf8(reading.refusal) + QLatin1Char('\n') +
+                          FromUtf8(views::kFloatOperandTip));
+    }
+    entry->setText(FromUtf8(views::OperandText(operand)));
+}
+
+void TFloatTab::ShowRows() {
+    lblA->setText(FromUtf8(views::PatternLine(A)));
+    const auto rounding = static_cast<numtext::Rounding>(std::max(cbRounding->currentIndex(), 0));
+    for (int op = 0; op < numtext::kFloatOpCount; ++op) {
+        const views::FloatRow row =
+            views::FloatRowTexts(static_cast<numtext::FloatOp>(op), rounding, A, B, C);
+        for (std::size_t column = 0; column < views::kFloatColumns; ++column)
+            SetCell(*tblFloat->item(op, static_cast<int>(column)), row.cells[column],
+                    row.tips[column]);
+        tblFloat->item(op, 4)->setData(kExactRole, FromUtf8(row.exact));
+    }
+}
+
+void TFloatTab::ShowComparison() {
+    const views::ComparisonTexts texts = views::CompareTexts(A, B);
+    lblOrder->setText(FromUtf8(texts.order));
+    lblSteps->setText(FromUtf8(texts.steps));
+    lblBits->setText(QStringLiteral("A ") + MarkedBits(texts.a_bits, texts.differing) +
+                     QStringLiteral("<br>B ") + MarkedBits(texts.b_bits, texts.differing));
+    lblDifference->setText(FromUtf8(texts.difference));
+    lblXor->setText(FromUtf8(texts.xored));
+}

@@ -1,0 +1,191 @@
+#include "float_tab.h"
+
+#include "tips.h"
+#include "views.h"
+
+#include "numtext/binary64.h"
+#include "numtext/int_text.h"
+#include "numtext/number_format.h"
+#include "numtext/readings.h"
+#include "numtext/real_read.h"
+#include "numtext/real_text.h"
+
+namespace views {
+namespace {
+
+// The Double entry's format: decimal mark ".", group mark a space.
+constexpr numtext::NumberFormat kEntryFormat{};
+
+constexpr std::array<std::string_view, numtext::kFloatOpCount> kOperationNames = {
+    "A + B", "A − B", "A × B", "A ÷ B", "√A", "A × B + C"};
+constexpr std::array<std::string_view, numtext::kFloatOpCount> kOperationTips = {
+    "add : A + B arrondi une fois",
+    "sub : A − B arrondi une fois",
+    "mul : A × B arrondi une fois",
+    "div : A ÷ B arrondi une fois",
+    "sqrt : la racine carrée de A arrondie une fois",
+    "fma : A × B + C calculé exactement, puis arrondi une seule fois"};
+constexpr std::array<std::string_view, numtext::kFloatExceptionCount> kExceptionShort = {
+    "invalide", "div. par zéro", "dépassement", "soupassement", "inexact"};
+constexpr std::array<std::string_view, numtext::kFloatExceptionCount> kExceptionTips = {
+    "invalide : l'opération n'a pas de résultat (0 × ∞, ∞ − ∞, 0 ÷ 0, racine d'un négatif) "
+    "ou un opérande est un NaN signalant",
+    "division par zéro : un nombre fini non nul divisé par zéro donne un infini exact",
+    "dépassement : le résultat arrondi dépasse le plus grand nombre fini",
+    "soupassement : le résultat, arrondi comme si l'exposant n'avait pas de borne, est "
+    "sous le plus petit normal, et il est inexact",
+    "inexact : le résultat arrondi n'est pas le résultat exact"};
+
+std::string Hex16(std::uint64_t pattern) {
+    std::string hex(16, '0');
+    numtext::HexDigits16(pattern, hex.data());
+    return hex;
+}
+
+// Lines of kTipLineWidth characters, for texts of digits that have no spaces to break at.
+std::string Wrapped(std::string_view text) {
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); at += kTipLineWidth) {
+        if (at != 0)
+            lines += '\n';
+        lines += text.substr(at, kTipLineWidth);
+    }
+    return lines;
+}
+
+std::string CutExact(const std::string &exact) {
+    if (exact.size() <= kFloatExactShown)
+        return exact;
+    return exact.substr(0, kFloatExactShown) + "…";
+}
+
+// Why a hex pattern after "$" is refused.
+std::string HexRefusal(std::string_view digits) {
+    if (digits.empty())
+        return "Aucun chiffre après « $ »";
+    if (digits.size() > 16)
+        return "Plus de 16 chiffres hexadécimaux";
+    for (const char c : digits) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (!hex)
+            return "« " + std::string(1, c) + " » n'est pas un chiffre hexadécimal";
+    }
+    return {};
+}
+
+} // namespace
+
+OperandReading ReadOperand(std::string_view text) {
+    if (text.starts_with('$')) {
+        const std::string refusal = HexRefusal(text.substr(1));
+        if (!refusal.empty())
+            return {std::nullopt, refusal};
+        std::uint64_t pattern = 0;
+        for (const char c : text.substr(1))
+            pattern = pattern << 4 |
+                      static_cast<std::uint64_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        return {pattern, {}};
+    }
+    if (const auto bits = numtext::ReadReal(text, kEntryFormat))
+        return {*bits, {}};
+    if (text.empty())
+        return {std::nullopt, "Texte vide"};
+    if (text.find(' ') != std::string_view::npos)
+        return {std::nullopt, "Une espace refuse le texte, comme dans l'entrée Double"};
+    return {std::nullopt, "Ni un nombre réel que lit l'entrée Double, ni « $ » et un motif"};
+}
+
+std::string OperandText(std::uint64_t pattern) {
+    if (numtext::Binary64::IsNan(pattern) && pattern != numtext::Binary64::kDefaultNan)
+        return "$" + Hex16(pattern);
+    return numtext::RealText(pattern, kEntryFormat);
+}
+
+std::string PatternLine(std::uint64_t pattern) {
+    return numtext::RealText(pattern, kEntryFormat) + " ($" + Hex16(pattern) + ")";
+}
+
+FloatRow FloatRowTexts(numtext::FloatOp op, numtext::Rounding rounding, std::uint64_t a,
+                       std::uint64_t b, std::uint64_t c) {
+    const auto index = static_cast<std::size_t>(op);
+    const numtext::FloatOutcome outcome = numtext::Operate(op, rounding, a, b, c);
+    FloatRow row;
+    row.cells[0] = kOperationNames[index];
+    row.tips[0] = kOperationTips[index];
+    row.cells[1] = numtext::RealText(outcome.bits, kEntryFormat);
+    row.tips[1] = "Valeur exacte du résultat :\n" + WrappedExact(numtext::ExactText(outcome.bits));
+    row.cells[2] = "$" + Hex16(outcome.bits);
+    row.tips[2] = numtext::HexFloatText(outcome.bits);
+    for (int i = 0; i < numtext::kFloatExceptionCount; ++i) {
+        if ((outcome.exceptions & (1u << i)) == 0)
+            continue;
+        const auto e = static_cast<std::size_t>(i);
+        row.cells[3] += (row.cells[3].empty() ? "" : ", ") + std::string(kExceptionShort[e]);
+        row.tips[3] += (row.tips[3].empty() ? "" : "\n") + std::string(kExceptionTips[e]);
+    }
+    if (outcome.exceptions == 0) {
+        row.cells[3] = "aucune";
+        row.tips[3] = "Le résultat est exact et aucune exception n'est levée";
+    }
+    if (const auto exact = numtext::ExactResultText(op, a, b, c)) {
+        row.exact = *exact;
+        row.cells[4] = CutExact(*exact);
+        row.tips[4] = "Résultat exact, " + std::to_string(exact->size()) + " caractères :\n" +
+                      Wrapped(*exact);
+    } else {
+        row.cells[4] = "—";
+        row.tips[4] = "Pas de développement décimal fini : opérande non fini, opération "
+                      "invalide, ou quotient ou racine sans fin";
+    }
+    if (const auto error = numtext::UlpErrorText(op, a, b, c, outcome.bits)) {
+        row.cells[5] = *error;
+        row.tips[5] = "(résultat − exact) / ulp, à six chiffres significatifs ; l'ulp du "
+                      "résultat vaut 2^(e − 52) dans la binade 2^e, 2^−1074 pour les "
+                      "dénormalisés et zéro";
+    } else {
+        row.cells[5] = "—";
+        row.tips[5] = "Pas d'erreur : un opérande ou le résultat n'est pas fini";
+    }
+    return row;
+}
+
+ComparisonTexts CompareTexts(std::uint64_t a, std::uint64_t b) {
+    const numtext::FloatComparison comparison = numtext::CompareFloats(a, b);
+    ComparisonTexts texts;
+    switch (comparison.order) {
+    case numtext::FloatOrder::Less:
+        texts.order = "A < B";
+        break;
+    case numtext::FloatOrder::Equal:
+        texts.order = "A = B";
+        break;
+    case numtext::FloatOrder::Greater:
+        texts.order = "A > B";
+        break;
+    case numtext::FloatOrder::Unordered:
+        texts.order = "A et B non ordonnés (un NaN)";
+        break;
+    }
+    if (const auto steps = numtext::StepsText(comparison))
+        texts.steps = "Pas de A à B : " + *steps;
+    else
+        texts.steps = "Pas de A à B : aucun, un NaN n'a pas de place";
+    texts.xored = "A xor B : $" + Hex16(comparison.xored);
+    if (comparison.first_difference < 0) {
+        texts.difference = "Motifs identiques";
+    } else {
+        const int bit = comparison.first_difference;
+        texts.difference = "Premier bit différent : " + std::to_string(bit) +
+                           (bit == 63   ? " (signe)"
+                            : bit >= 52 ? " (exposant)"
+                                        : " (mantisse)");
+    }
+    texts.a_bits.resize(kBinaryDigitsLength);
+    texts.b_bits.resize(kBinaryDigitsLength);
+    BinaryDigits(a, texts.a_bits.data());
+    BinaryDigits(b, texts.b_bits.data());
+    texts.differing = std::bitset<64>(comparison.xored);
+    return texts;
+}
+
+} // namespace views
