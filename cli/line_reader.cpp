@@ -2,19 +2,16 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace cli {
 
-namespace {
-// A long line's storage is kept for the next one up to this size, and released above it
-// when the next line that is not whole in the block is read.
-constexpr std::size_t kKeptLongLine = std::size_t{1} << 20;
-} // namespace
-
-LineReader::LineReader(int fd, std::size_t block)
-    : fd_(fd), block_(new char[block]), capacity_(block) {}
+LineReader::LineReader(int fd, std::size_t block, std::size_t longest)
+    : fd_(fd), longest_(longest), capacity_(block <= longest ? block : longest + 1) {
+    block_.reset(new char[capacity_]);
+}
 
 bool LineReader::Fill() {
     if (before_read_)
@@ -34,40 +31,52 @@ bool LineReader::Fill() {
 
 // The way of a line that is not whole in the block: it is gathered, or the block refilled.
 LineReader::Status LineReader::NextAcrossBlocks(std::string_view &line) {
-    if (long_line_.capacity() > kKeptLongLine)
-        std::string().swap(long_line_);
     long_line_.clear();
-    bool gathering = false;
+    gathered_ = 0;
     for (;;) {
         if (begin_ == end_) {
             if (at_end_ || !Fill())
                 return at_end_ ? Status::End : Status::Error;
             if (at_end_) {
-                if (!gathering)
+                if (gathered_ == 0)
                     return Status::End;
-                line = long_line_;
-                return Status::Line;
+                return EndGathered(line, false);
             }
         }
         const char *start = block_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const void *lf = std::memchr(start, '\n', available);
-        if (lf == nullptr) {
-            long_line_.append(start, available);
+        const std::size_t length =
+            lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - start) : available;
+        if (lf && gathered_ == 0) {
+            begin_ += length + 1;
+            line = Finish(std::string_view(start, length));
+            return Status::Line;
+        }
+        // Past longest + 1 bytes only the length and the last byte are kept.
+        if (long_line_.size() <= longest_)
+            long_line_.append(start, std::min(length, longest_ + 1 - long_line_.size()));
+        gathered_ += length;
+        if (length != 0)
+            last_ = start[length - 1];
+        if (!lf) {
             begin_ = end_;
-            gathering = true;
             continue;
         }
-        const auto length = static_cast<std::size_t>(static_cast<const char *>(lf) - start);
         begin_ += length + 1;
-        if (!gathering) {
-            line = Finish(std::string_view(start, length));
-        } else {
-            long_line_.append(start, length);
-            line = Finish(long_line_);
-        }
+        return EndGathered(line, true);
+    }
+}
+
+LineReader::Status LineReader::EndGathered(std::string_view &line, bool ended_by_lf) {
+    const std::uint64_t size = gathered_ - (ended_by_lf && last_ == '\r' ? 1 : 0);
+    if (size <= longest_) {
+        line = std::string_view(long_line_.data(), static_cast<std::size_t>(size));
         return Status::Line;
     }
+    too_long_size_ = size;
+    line = std::string_view(long_line_.data(), longest_);
+    return Status::TooLong;
 }
 
 } // namespace cli

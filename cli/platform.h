@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <climits>
@@ -16,6 +19,53 @@
 #endif
 
 namespace cli {
+
+// UTF-16 as UTF-8. An unpaired surrogate gets the three bytes its code point would have:
+// ill-formed UTF-8, which no reader takes and every echo shows byte by byte, so that nothing
+// typed is silently changed.
+inline std::string Utf8FromUtf16(std::u16string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        const auto byte = [](char32_t b) { return static_cast<char>(b); };
+        if (c < 0x80) {
+            utf8 += byte(c);
+        } else if (c < 0x800) {
+            utf8 += byte(0xC0 | c >> 6);
+            utf8 += byte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += byte(0xE0 | c >> 12);
+            utf8 += byte(0x80 | (c >> 6 & 0x3F));
+            utf8 += byte(0x80 | (c & 0x3F));
+        } else {
+            utf8 += byte(0xF0 | c >> 18);
+            utf8 += byte(0x80 | (c >> 12 & 0x3F));
+            utf8 += byte(0x80 | (c >> 6 & 0x3F));
+            utf8 += byte(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+#ifdef _WIN32
+// The arguments of wmain in UTF-8: the narrow ones would have passed through the ANSI code
+// page, whose best-fit mapping makes "１２" of fullwidth digits an ASCII 12.
+inline std::vector<std::string> Utf8Arguments(int argc, wchar_t **argv) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        std::u16string text;
+        for (const wchar_t *c = argv[i]; *c != L'\0'; ++c)
+            text += static_cast<char16_t>(*c);
+        args.push_back(Utf8FromUtf16(text));
+    }
+    return args;
+}
+#endif
 
 inline constexpr int kStdinFd = 0;
 inline constexpr int kStdoutFd = 1;

@@ -476,6 +476,17 @@ void PutJsonRefusal(Output &out, std::string_view input, std::string_view messag
     out.Put("}\n");
 }
 
+void PutJsonCutRefusal(Output &out, std::string_view head, std::uint64_t size,
+                       std::string_view message) {
+    out.Put("{\"input\": ");
+    PutJsonString(out, std::string(head) + "\xE2\x80\xA6"); // "…"
+    out.Put(", \"length\": ");
+    out.Put(std::to_string(size));
+    out.Put(", \"error\": ");
+    PutJsonString(out, message);
+    out.Put("}\n");
+}
+
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended,
                   const Instruction *instruction, const FloatWork &work) {
     const std::uint64_t bits = Bits(value);

@@ -39,6 +39,11 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
 // One line of JSON for a refused input: {"input": ..., "error": ...}.
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message);
 
+// The same for an input too long to echo whole: {"input": head + "…", "length": size,
+// "error": ...}, head being the input's first bytes and size its whole length.
+void PutJsonCutRefusal(Output &out, std::string_view head, std::uint64_t size,
+                       std::string_view message);
+
 // The block a person reads like the window: the two entries, the hex line over the binary
 // line in the window's columns, the three binary64 fields, the addend and the flags; when
 // extended, a labelled line for each further reading; with an instruction, its own lines;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -383,9 +384,9 @@ TEST(Json, SwapBytesNextAndPrevChangeThePatternShown) {
         {{"--next", k2Pow53}, "$7FEFFFFFFFFFFFFF", "7FF0000000000000"},
         {{"--prev", k2Pow53}, "$7FF0000000000000", "7FD0000000000000"},
         {{"--prev", k2Pow53}, "$0000000000000005", "801FFFFFFFFFFFFB"},
-        {{"--next", "$10"}, "$3FF0000000000000", "3FF0000000000010"},
+        {{"--next", "016"}, "$3FF0000000000000", "3FF0000000000010"},
         // The bytes are reversed first, then the steps taken; the later count holds.
-        {{"--swap-bytes", "--prev", "5", "--next", "1"}, "$000000000000F03F", "3FF0000000000001"},
+        {{"--swap-bytes", "--next", "5", "--next", "1"}, "$000000000000F03F", "3FF0000000000001"},
         {{"--double", "--next", "1"}, "1", "3FF0000000000001"},
     };
     for (const Case &c : cases) {
@@ -683,6 +684,19 @@ TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
         {{"--prev", "9007199254740993", "1"},
          "quadra-cli: --prev: \"9007199254740993\" is not a count from 1 to 2^53\n"},
         {{"--next", "1.5", "1"}, "quadra-cli: --next: \"1.5\" is not a count from 1 to 2^53\n"},
+        // A count is decimal digits alone, not the integer syntax.
+        {{"--next", "$10", "1"}, "quadra-cli: --next: \"$10\" is not a count from 1 to 2^53\n"},
+        {{"--prev=&7", "1"}, "quadra-cli: --prev: \"&7\" is not a count from 1 to 2^53\n"},
+        {{"--next", " 1", "1"}, "quadra-cli: --next: \" 1\" is not a count from 1 to 2^53\n"},
+        {{"--next", "1 ", "1"}, "quadra-cli: --next: \"1 \" is not a count from 1 to 2^53\n"},
+        {{"--next", "+1", "1"}, "quadra-cli: --next: \"+1\" is not a count from 1 to 2^53\n"},
+        {{"--next=", "1"}, "quadra-cli: --next: \"\" is not a count from 1 to 2^53\n"},
+        {{"--prev", "%1", "1"}, "quadra-cli: --prev: \"%1\" is not a count from 1 to 2^53\n"},
+        {{"--next", "99999999999999999999999", "1"},
+         "quadra-cli: --next: \"99999999999999999999999\" is not a count from 1 to 2^53\n"},
+        {{"--next", "1", "--prev", "1", "1"},
+         "quadra-cli: --next and --prev cannot be given together\n"},
+        {{"--prev=2", "--next=2", "1"}, "quadra-cli: --next and --prev cannot be given together\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -709,6 +723,9 @@ TEST(Usage, HelpAndVersion) {
          {"--swap-bytes ", "--next N ", "--prev N ", "--with B ", "--with2 C ", "--compare B ",
           "--fop add|sub|mul|div|sqrt|fma\n", "--rounding nearest|down|up|zero\n"})
         EXPECT_NE(help.out.find("\n  "s + option), std::string::npos) << option;
+    // Every limit is stated, and what a closed pipe does.
+    for (const char *limit : {"255 bytes", "(1048576 bytes)", "NUL byte", "SIGPIPE", "not both"})
+        EXPECT_NE(help.out.find(limit), std::string::npos) << limit;
     EXPECT_EQ(RunCli({"-h"}).out, help.out);
     const Result version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -780,11 +797,48 @@ TEST(Json, AwkwardInputsStayValidAndGiveTheirBytesBack) {
             EXPECT_FALSE(at + 1 < run.out.size() && (run.out[at + 1] & 0xE0) == 0x80)
                 << "raw C1 control at " << at;
     }
-    // A NUL ends an integer text, as in the window.
-    const auto objects = JsonLines(RunCli({"--format", "json"}, {.input = "12\0ab\n"s}).out);
-    ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(Field(objects[0], "input"), "12\0ab"s);
-    EXPECT_EQ(Field(objects[0], "integer"), "12");
+}
+
+// The readers end a text at a NUL byte; a line is every byte up to its ending, so a line
+// that holds one is refused rather than read in part.
+TEST(Refusal, InputsHoldingANulByte) {
+    struct Case {
+        std::string line;
+        std::string error;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"12\0ab"s, "holds a NUL byte at byte 3", "\"12\\x00ab\""},
+        {"1\0"s, "holds a NUL byte at byte 2", "\"1\\x00\""},
+        {"\0"
+         "12"s,
+         "holds a NUL byte at byte 1", "\"\\x0012\""},
+        {"\0"s, "holds a NUL byte at byte 1", "\"\\x00\""},
+        {"1.5\0\0"s, "holds a NUL byte at byte 4", "\"1.5\\x00\\x00\""},
+        {"-7\0\r1"s, "holds a NUL byte at byte 3", "\"-7\\x00\\r1\""},
+    };
+    for (const char *mode : {"--int", "--double"}) {
+        SCOPED_TRACE(mode);
+        std::string input, err;
+        std::vector<std::string> inputs;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            input += cases[i].line + "\n2\n";
+            inputs.insert(inputs.end(), {cases[i].line, "2"});
+            err += "quadra-cli: line " + std::to_string(2 * i + 1) + ": " + cases[i].shown + ": " +
+                   cases[i].error + "\n";
+        }
+        const Result run = RunCli({mode, "--format", "json"}, {.input = input});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, err);
+        const auto objects = JsonLines(run.out);
+        EXPECT_EQ(Inputs(objects), inputs);
+        ASSERT_EQ(objects.size(), 2 * std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(Keys(objects[2 * i]), kRefusedKeys);
+            EXPECT_EQ(Field(objects[2 * i], "error"), cases[i].error);
+            EXPECT_EQ(Field(objects[2 * i + 1], "hex").size(), 16u); // the next line is read
+        }
+    }
 }
 
 TEST(Refusal, MessagesCannotDriveTheTerminal) {
@@ -848,18 +902,74 @@ TEST(Json, RandomBytesAlwaysGiveValidJson) {
 // ---------------------------------------------------------------------------------------
 
 TEST(Hostile, TenMegabyteLineIsRefusedAndTheRunGoesOn) {
-    const std::string huge(10u << 20, '7');
-    const Result run = RunCli({"--format", "json"}, {.input = huge + "\n8\n"});
+    const std::string huge = "\xc3\xa9" + std::string(10u << 20, '7');
+    const Result run = RunCli({"--format", "json"}, {.input = "1\n" + huge + "\r\n8\n"});
+    EXPECT_EQ(run.status, 1);
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(Field(objects[0], "integer"), "1");
+    EXPECT_EQ(Field(objects[2], "integer"), "8");
+    // The echo is cut to the first bytes, a mark, and the whole length.
+    EXPECT_EQ(Keys(objects[1]), (std::vector<std::string>{"input", "length", "error"}));
+    EXPECT_EQ(Field(objects[1], "input"), huge.substr(0, 64) + "\xe2\x80\xa6");
+    EXPECT_EQ(Field(objects[1], "length"), "10485762");
+    EXPECT_EQ(Field(objects[1], "error"), "longer than the limit of 1048576 bytes");
+    EXPECT_EQ(run.err, "quadra-cli: line 2: \"\xc3\xa9" + std::string(62, '7') +
+                           "\"... (10485762 bytes): longer than the limit of 1048576 bytes\n");
+}
+
+// The limit is the line's length without its ending: 1 MiB is read, a byte more is not.
+TEST(Hostile, LinesAtTheLimit) {
+    const std::string longest(1u << 20, '0');
+    const Result run = RunCli({"--format", "json"}, {.input = longest + "\r\n" + longest + "0\n"});
     EXPECT_EQ(run.status, 1);
     const auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_TRUE(Field(objects[0], "input") == huge);
-    EXPECT_EQ(Field(objects[1], "integer"), "8");
-    // The message names the line without repeating ten megabytes of it.
-    EXPECT_LT(run.err.size(), 200u);
-    EXPECT_TRUE(run.err.starts_with("quadra-cli: line 1: \"7777")) << run.err;
-    EXPECT_NE(run.err.find("\"... (10485760 bytes): not a 64-bit integer\n"), std::string::npos)
-        << run.err;
+    EXPECT_EQ(Keys(objects[0]), kRefusedKeys); // too long for the integer reader alone
+    EXPECT_TRUE(Field(objects[0], "input") == longest);
+    EXPECT_EQ(Field(objects[1], "length"), "1048577");
+}
+
+// A line of any length costs the reader's limit, not the line: the peak resident size of a
+// run over a 256 MiB line, fed through a pipe, stays a few mebibytes.
+TEST(Hostile, LongLineInBoundedMemory) {
+    int input[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string report = TempDir::Path() + "/peak";
+    char *argv[] = {const_cast<char *>(PEAK_RSS),   const_cast<char *>(report.c_str()),
+                    const_cast<char *>(QUADRA_CLI), const_cast<char *>("--format"),
+                    const_cast<char *>("json"),     nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, PEAK_RSS, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    const std::string block(1u << 20, '5');
+    bool written = true;
+    for (int i = 0; i < 256 && written; ++i)
+        written = write(input[1], block.data(), block.size()) == ssize_t(block.size());
+    written = written && write(input[1], "\n", 1) == 1;
+    close(input[1]);
+    EXPECT_TRUE(written);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    long kilobytes = 0;
+    int cli_status = 0;
+    std::ifstream(report) >> kilobytes >> cli_status;
+    EXPECT_TRUE(WIFEXITED(cli_status) && WEXITSTATUS(cli_status) == 1) << cli_status;
+    // The sanitizers' shadow memory and quarantine come on top of the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kMostKilobytes = 64 << 10;
+#else
+    constexpr long kMostKilobytes = 8 << 10;
+#endif
+    EXPECT_GT(kilobytes, 0);
+    EXPECT_LT(kilobytes, kMostKilobytes);
 }
 
 TEST(Hostile, LongLinesKeepTheirExactLength) {
@@ -886,6 +996,48 @@ TEST(Hostile, BrokenStreamsEndTheRunWithStatusTwo) {
     EXPECT_EQ(directory.status, 2);
     EXPECT_TRUE(directory.err.starts_with("quadra-cli: cannot read standard input: "))
         << directory.err;
+}
+
+// A reader that goes away ends the run as it ends other filters: by SIGPIPE, or with status 2
+// and a message where the signal is ignored.
+TEST(Hostile, ClosedPipeEndsTheRun) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+        int output[2];
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        close(output[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, (TempDir::Path() + "/err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // The ignored disposition is inherited; a default one is set as such.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+        posix_spawnattr_setflags(&attributes, ignored ? 0 : POSIX_SPAWN_SETSIGDEF);
+        const auto previous = std::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+        char *argv[] = {const_cast<char *>(QUADRA_CLI), const_cast<char *>("1"), nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, QUADRA_CLI, &actions, &attributes, argv, environ);
+        std::signal(SIGPIPE, previous);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        ASSERT_EQ(spawned, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+            EXPECT_TRUE(ReadFile(TempDir::Path() + "/err")
+                            .starts_with("quadra-cli: cannot write output: "));
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+        }
+    }
 }
 
 TEST(Terminal, EachResultIsShownBeforeTheNextInputIsRead) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "render.h"
+
+#include "numtext/pattern_read.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// How much of a refused input a message shows: enough to recognise it, no screenfuls.
+inline constexpr std::size_t kShownInput = 64;
+
+enum class Mode { Integer, Double, Auto };
+enum class Format { Text, Json };
+
+struct Options {
+    Mode mode = Mode::Integer;
+    Format format = Format::Text;
+    std::int64_t addend = 0;
+    bool extended = false;
+    bool swap_bytes = false;
+    std::uint64_t steps = 0; // the count of --next or --prev, 0 for neither
+    bool steps_up = true;
+    std::optional<Instruction> instruction; // --op, with --width and --carry-in
+    unsigned width = 64;
+    bool carry_in = false;
+    bool width_or_carry_given = false;
+    // The floating-point options as given; read once every option is known.
+    std::optional<std::string_view> fop, with, with2, rounding, compare;
+    FloatWork work;
+    std::vector<std::string_view> texts; // views into the arguments given to ParseArguments
+};
+
+// Why --auto refuses a text.
+const char *PatternRefusalMessage(numtext::PatternRefusal refusal);
+
+// A run that ends before reading any input: help or version (status 0, text meant for
+// standard output) or a usage error (status 2, its message meant for standard error).
+struct Exit {
+    int status;
+    std::string text;
+};
+
+// Reads the arguments that follow the program's name into options; nothing when the inputs
+// are to be read. Writes nothing itself, so that it can be called on any bytes.
+std::optional<Exit> ParseArguments(std::span<const std::string_view> args, Options &options);
+
+} // namespace cli
