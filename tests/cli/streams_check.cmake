@@ -1,7 +1,8 @@
 # Runs quadra-cli (through EMULATOR, "|"-separated, when cross-compiled) with files for its
 # standard streams and checks the bytes it writes and its exit statuses: output lines end in
 # LF alone, a CRLF input line loses its CR, a Ctrl-Z byte is an ordinary byte (binary
-# streams on Windows), and the exit statuses are 0, 1 and 2 as documented.
+# streams on Windows), the exit statuses are 0, 1 and 2 as documented, and arguments reach
+# the program as typed (on Windows as UTF-16, not through the ANSI code page).
 # Usage: cmake -DCLI=path [-DEMULATOR=a|b] -DWORK_DIR=dir -DVERSION=x.y.z -P streams_check.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -9,9 +10,10 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 set(failures 0)
 
 # run(NAME INPUT <bytes> ARGS <args...>): sets out, err and status.
+# The locale tells wine how the arguments' bytes are encoded.
 function(run name input)
     file(WRITE "${WORK_DIR}/${name}.in" "${input}")
-    execute_process(COMMAND ${emulator} "${CLI}" ${ARGN}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${emulator} "${CLI}" ${ARGN}
         INPUT_FILE "${WORK_DIR}/${name}.in"
         OUTPUT_FILE "${WORK_DIR}/${name}.out"
         ERROR_FILE "${WORK_DIR}/${name}.err"
@@ -73,3 +75,13 @@ expect_no_cr(usage "${err}")
 run(version "" --version)
 expect(version status "${status}" 0)
 expect(version output "${out}" "quadra-cli ${VERSION}\n")
+
+# Fullwidth digits and a minus sign that a best-fit code page would make "12" and "-5" are
+# refused, and every character is echoed as itself.
+run(wide_arguments "" --format json "１２" "−5" "日本" 7)
+expect(wide_arguments status "${status}" 1)
+expect(wide_arguments output "${out}" "{\"input\": \"１２\", \"error\": \"not a 64-bit integer\"}
+{\"input\": \"−5\", \"error\": \"not a 64-bit integer\"}
+{\"input\": \"日本\", \"error\": \"not a 64-bit integer\"}
+{\"input\": \"7\", \"integer\": \"7\", \"double\": \"3.45845952088873E-323\", \"hex\": \"0000000000000007\", \"binary\": \"0000000000000000000000000000000000000000000000000000000000000111\", \"sign\": \"0\", \"exponent\": \"2^-1023\", \"fraction\": \"1.7\", \"addend\": \"0\", \"flags\": {\"CF\": 0, \"OF\": 0, \"ZF\": 0, \"SF\": 0}}
+")
