@@ -114,11 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(dot == Read(text, kDot));
     // ReadReal tries a short path for usual texts first; it declines or agrees with the full
     // reader on its own.
-    const std::uint64_t usual = numtext::detail::ReadUsualReal(whole, kDot);
+    const std::uint64_t usual = numtext::internal::ReadUsualReal(whole, kDot);
     FUZZ_CHECK(usual == numtext::kReadRealRefused ||
-               usual == numtext::detail::ReadAnyReal(whole, numtext::kReadRealRefused, kDot));
-    FUZZ_CHECK(numtext::detail::ReadUsualRealDotSpace(whole) ==
-               numtext::detail::ReadUsualReal(whole, numtext::NumberFormat{}));
+               usual == numtext::internal::ReadAnyReal(whole, numtext::kReadRealRefused, kDot));
+    FUZZ_CHECK(numtext::internal::ReadUsualRealDotSpace(whole) ==
+               numtext::internal::ReadUsualReal(whole, numtext::NumberFormat{}));
     FUZZ_CHECK(dot.has_value() == ModelAccepts(text));
     if (dot)
         CheckPlainInteger(text, *dot);

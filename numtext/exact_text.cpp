@@ -1,5 +1,6 @@
 #include "internal/arithmetic.h"
 #include "internal/reading_text.h"
+#include "internal/string_form.h"
 #include "readings.h"
 
 #include <algorithm>
@@ -159,11 +160,11 @@ std::size_t PutDigits(const Decimal &n, char *out) noexcept {
 
 std::size_t ExactText(std::uint64_t bits, char *out) noexcept {
     if (!Binary64::IsFinite(bits))
-        return detail::NonFiniteText(bits, out);
+        return internal::NonFiniteText(bits, out);
     char *p = out;
     if (Binary64::Sign(bits))
         *p++ = '-';
-    auto [m, q] = detail::SignificandOf(bits);
+    auto [m, q] = internal::SignificandOf(bits);
     if (m == 0) {
         *p++ = '0';
         return static_cast<std::size_t>(p - out);
@@ -205,8 +206,7 @@ std::size_t ExactText(std::uint64_t bits, char *out) noexcept {
 }
 
 std::string ExactText(std::uint64_t bits) {
-    return detail::TextOf<kExactTextMax>(
-        bits, [](std::uint64_t b, char *out) { return ExactText(b, out); });
+    return internal::StringForm<kExactTextMax>([bits](char *out) { return ExactText(bits, out); });
 }
 
 } // namespace numtext

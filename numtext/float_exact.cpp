@@ -43,13 +43,13 @@ struct Exact {
 };
 
 Exact TermOf(std::uint64_t bits) noexcept {
-    const auto [m, q] = detail::SignificandOf(bits);
+    const auto [m, q] = internal::SignificandOf(bits);
     return {Binary64::Sign(bits), Wide::Of(0, m), q};
 }
 
 Exact ProductOf(std::uint64_t x, std::uint64_t y) noexcept {
-    const auto [mx, qx] = detail::SignificandOf(x);
-    const auto [my, qy] = detail::SignificandOf(y);
+    const auto [mx, qx] = internal::SignificandOf(x);
+    const auto [my, qy] = internal::SignificandOf(y);
     const internal::Product128 p = internal::MulFull(mx, my);
     return {Binary64::Sign(x) != Binary64::Sign(y), Wide::Of(p.hi, p.lo), qx + qy};
 }
@@ -114,7 +114,7 @@ std::uint64_t IntegerSqrt(std::uint64_t n) noexcept {
 // binary64 itself: A = m x 2^q with q even has a rational root only when m is a square, and
 // that root has at most 27 bits.
 std::optional<Exact> ExactRoot(std::uint64_t a) noexcept {
-    auto [m, q] = detail::SignificandOf(a);
+    auto [m, q] = internal::SignificandOf(a);
     if ((q & 1) != 0) {
         m <<= 1;
         --q;
@@ -311,8 +311,8 @@ std::size_t PutRationalError(bool negative, const Wide &magnitude, int shift, st
 // irrational when Z is no square. floor(2 x |error| x 10^t) is the largest y with
 // y (R + sqrt(Z)) <= M = 2 |R^2 - Z| 10^t, that is y R <= M and y^2 Z <= (M - y R)^2.
 std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexcept {
-    const auto [R, u] = detail::SignificandOf(result);
-    const auto [m, q] = detail::SignificandOf(a);
+    const auto [R, u] = internal::SignificandOf(result);
+    const auto [m, q] = internal::SignificandOf(a);
     const int z_shift = q - 2 * u;
     // Only a normal root has R^2 near Z; others are no root of A.
     if (Binary64::Sign(result) || R >> Binary64::kFractionBits == 0 || z_shift < 0 || z_shift > 64)
@@ -407,8 +407,8 @@ std::size_t ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b, std::u
     if (op == FloatOp::Div) {
         // A / B = ma / mb x 2^(qa - qb) ends in decimal places when mb, once reduced against
         // ma, is 2^z x 5^j: then it is (ma / g) x 2^(j + qa - qb - z) / 10^j.
-        const auto [ma, qa] = detail::SignificandOf(a);
-        const auto [mb, qb] = detail::SignificandOf(b);
+        const auto [ma, qa] = internal::SignificandOf(a);
+        const auto [mb, qb] = internal::SignificandOf(b);
         if (mb == 0)
             return 0;
         const bool negative = Binary64::Sign(a) != Binary64::Sign(b);
@@ -444,7 +444,7 @@ std::size_t UlpErrorText(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint
         return 0;
     // The ulp of the result is 2^q of its significand m x 2^q: 2^(e - 52) in the binade 2^e,
     // and 2^-1074 for subnormals and zeros.
-    const int ulp = detail::SignificandOf(result).q;
+    const int ulp = internal::SignificandOf(result).q;
     if (op == FloatOp::Sqrt) {
         if (Binary64::Sign(a) && (a & ~Binary64::kSignMask) != 0)
             return 0;
@@ -457,7 +457,7 @@ std::size_t UlpErrorText(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint
     }
     if (op == FloatOp::Div) {
         // (R - A / B) / ulp = (R x B - A) / (B x ulp).
-        auto [mb, qb] = detail::SignificandOf(b);
+        auto [mb, qb] = internal::SignificandOf(b);
         if (mb == 0)
             return 0;
         const Exact d = SumOf(ProductOf(result, b), Negated(TermOf(a)));

@@ -4,6 +4,7 @@
 #include "internal/arithmetic.h"
 #include "internal/powers.h"
 #include "internal/reading_text.h"
+#include "internal/string_form.h"
 #include "readings.h"
 
 #include <algorithm>
@@ -229,10 +230,10 @@ std::uint64_t Magnitude(const FloatLayout &l, const Digits &d) noexcept {
         return l.OverflowMagnitude();
     const int T = static_cast<int>(d.k) - d.kept + 1;
     const int z = std::countl_zero(d.w);
-    ExtFloat v{d.w << z, static_cast<std::int16_t>(-z)};
+    internal::ExtFloat v{d.w << z, static_cast<std::int16_t>(-z)};
     std::uint64_t error = d.more ? kTruncationError : 0;
     if (T != 0) {
-        v = ExtMul(v, kReadPowers[T - kLowestPower]);
+        v = internal::ExtMul(v, internal::kReadPowers[T - internal::kLowestPower]);
         error += kProductError;
     }
     // v.f x 2^v.e with v.f from 2^63 to 2^64: the leading bit's biased exponent field.
@@ -441,7 +442,7 @@ std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out)
     const FloatLayout l = LayoutOf(format);
     const FloatFields fields = FieldsOf(format, bits);
     if (fields.kind == FloatClass::Nan || fields.kind == FloatClass::Infinity)
-        return detail::NonFiniteText(WidenedToBinary64(format, bits), out);
+        return internal::NonFiniteText(WidenedToBinary64(format, bits), out);
     if (fields.kind == FloatClass::Zero) {
         std::memcpy(out, fields.negative ? "-0" : "0", 2);
         return fields.negative ? 2 : 1;
@@ -497,8 +498,8 @@ std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out)
 }
 
 std::string ShortestFloatText(FloatFormat format, std::uint64_t bits) {
-    char buffer[kFloatShortestMax];
-    return std::string(buffer, ShortestFloatText(format, bits, buffer));
+    return internal::StringForm<kFloatShortestMax>(
+        [format, bits](char *out) { return ShortestFloatText(format, bits, out); });
 }
 
 std::string ExactFloatText(FloatFormat format, std::uint64_t bits) {

@@ -1,4 +1,5 @@
 #include "internal/reading_text.h"
+#include "internal/string_form.h"
 #include "readings.h"
 
 namespace numtext {
@@ -7,7 +8,7 @@ namespace numtext {
 // fraction bits as 13 hex digits, and the exponent of that leading bit.
 std::size_t HexFloatText(std::uint64_t bits, char *out) noexcept {
     if (!Binary64::IsFinite(bits))
-        return detail::NonFiniteText(bits, out);
+        return internal::NonFiniteText(bits, out);
     char *p = out;
     if (Binary64::Sign(bits))
         *p++ = '-';
@@ -46,8 +47,8 @@ std::size_t HexFloatText(std::uint64_t bits, char *out) noexcept {
 }
 
 std::string HexFloatText(std::uint64_t bits) {
-    return detail::TextOf<kHexFloatTextMax>(
-        bits, [](std::uint64_t b, char *out) { return HexFloatText(b, out); });
+    return internal::StringForm<kHexFloatTextMax>(
+        [bits](char *out) { return HexFloatText(bits, out); });
 }
 
 } // namespace numtext

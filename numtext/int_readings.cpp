@@ -1,4 +1,5 @@
 #include "internal/reading_text.h"
+#include "internal/string_form.h"
 #include "readings.h"
 
 namespace numtext {
@@ -33,8 +34,8 @@ std::size_t UnsignedText(std::uint64_t bits, char *out) noexcept {
 }
 
 std::string UnsignedText(std::uint64_t bits) {
-    return detail::TextOf<kUnsignedTextMax>(
-        bits, [](std::uint64_t b, char *out) { return UnsignedText(b, out); });
+    return internal::StringForm<kUnsignedTextMax>(
+        [bits](char *out) { return UnsignedText(bits, out); });
 }
 
 std::size_t OctalText(std::uint64_t bits, char *out) noexcept {
@@ -42,8 +43,7 @@ std::size_t OctalText(std::uint64_t bits, char *out) noexcept {
 }
 
 std::string OctalText(std::uint64_t bits) {
-    return detail::TextOf<kOctalTextMax>(
-        bits, [](std::uint64_t b, char *out) { return OctalText(b, out); });
+    return internal::StringForm<kOctalTextMax>([bits](char *out) { return OctalText(bits, out); });
 }
 
 } // namespace numtext

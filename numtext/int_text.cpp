@@ -1,6 +1,7 @@
 #include "int_text.h"
 
 #include "internal/arithmetic.h"
+#include "internal/string_form.h"
 
 #include <array>
 #include <bit>
@@ -310,8 +311,8 @@ std::int64_t ReadInt64(std::string_view text, std::int64_t fallback) noexcept {
 }
 
 std::string Int64Text(std::int64_t value) {
-    char buffer[kInt64TextMax];
-    return std::string(buffer, Int64Text(value, buffer));
+    return internal::StringForm<kInt64TextMax>(
+        [value](char *out) { return Int64Text(value, out); });
 }
 
 std::string HexDigits(std::uint64_t pattern, std::int32_t digits) {

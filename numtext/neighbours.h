@@ -1,5 +1,7 @@
 #pragma once
 
+#include "internal/arithmetic.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -26,11 +28,6 @@ std::optional<std::uint64_t> Doubled(std::uint64_t bits) noexcept;
 std::optional<std::uint64_t> Halved(std::uint64_t bits) noexcept;
 
 // The eight bytes in the other order (a pattern read from memory of the other byte order).
-constexpr std::uint64_t ReversedBytes(std::uint64_t bits) noexcept {
-    std::uint64_t reversed = 0;
-    for (int k = 0; k < 8; ++k)
-        reversed = (reversed << 8) | ((bits >> (8 * k)) & 0xFF);
-    return reversed;
-}
+using internal::ReversedBytes;
 
 } // namespace numtext

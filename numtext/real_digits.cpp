@@ -1,4 +1,4 @@
-#include "real_digits.h"
+#include "internal/real_digits.h"
 
 #include "internal/arithmetic.h"
 #include "internal/digit_words.h"
@@ -6,19 +6,19 @@
 #include <cstddef>
 #include <type_traits>
 
-namespace numtext {
+namespace numtext::internal {
 
 // The digits fill bytes 0 to 14 and the exponent follows the padding byte 15.
 static_assert(std::is_trivially_copyable_v<DecimalDigits> && offsetof(DecimalDigits, k) >= 16);
 
 DecimalDigits RealDigits(std::uint64_t bits) noexcept {
-    const internal::DigitWords words = internal::RealDigitWords(bits);
+    const DigitWords words = RealDigitWords(bits);
     DecimalDigits result;
     auto *raw = reinterpret_cast<unsigned char *>(&result);
-    internal::StoreBytes(words.lo, raw);
-    internal::StoreBytes(words.hi, raw + 8);
+    StoreBytes(words.lo, raw);
+    StoreBytes(words.hi, raw + 8);
     result.k = static_cast<std::int16_t>(words.k);
     return result;
 }
 
-} // namespace numtext
+} // namespace numtext::internal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "internal/real_read_halves.h"
 #include "number_format.h"
 
 #include <cstdint>
@@ -12,19 +13,6 @@ namespace numtext {
 // 0xFFF8000000000000, so this pattern can only come back as the fallback.
 inline constexpr std::uint64_t kReadRealRefused = 0x7FF0000000000001;
 
-namespace detail {
-// The reader in two halves. The first reads the usual texts (a sign, up to 19 digits around a
-// ".", an exponent) under a format that leaves them as they are, and gives kReadRealRefused
-// for every other text; the second reads any text. Split so that a usual text costs one call
-// that keeps nothing aside for a second one: the caller holds the arguments anyway.
-std::uint64_t ReadUsualReal(std::string_view text, const NumberFormat &format) noexcept;
-// The first half under the window's format, "." and " ", which leaves every usual text as it
-// is: the same as ReadUsualReal(text, NumberFormat{}).
-std::uint64_t ReadUsualRealDotSpace(std::string_view text) noexcept;
-std::uint64_t ReadAnyReal(std::string_view text, std::uint64_t fallback,
-                          const NumberFormat &format) noexcept;
-} // namespace detail
-
 // Reads a decimal real ("-1.25E-3", ".5", "1e+", ...) or "Inf" / "Nan" in any case under
 // the format's marks, to the exact 64 bits that the fixed-precision method gives (not
 // always the correctly rounded ones). Returns the fallback's bits unchanged when the text is
@@ -33,11 +21,11 @@ inline std::uint64_t ReadReal(std::string_view text, std::uint64_t fallback,
                               const NumberFormat &format) noexcept {
     // The format is tested here, where a caller's constant format makes the test free.
     const std::uint64_t bits = format.DecimalMark == '.' && format.GroupMark == ' '
-                                   ? detail::ReadUsualRealDotSpace(text)
-                                   : detail::ReadUsualReal(text, format);
+                                   ? internal::ReadUsualRealDotSpace(text)
+                                   : internal::ReadUsualReal(text, format);
     if (bits != kReadRealRefused) [[likely]]
         return bits;
-    return detail::ReadAnyReal(text, fallback, format);
+    return internal::ReadAnyReal(text, fallback, format);
 }
 
 // The same, with std::nullopt for a refused text. In line, so that the optional is built in

@@ -4,6 +4,7 @@
 #include "internal/arithmetic.h"
 #include "internal/digit_words.h"
 #include "internal/reading_text.h"
+#include "internal/string_form.h"
 
 #include <array>
 #include <bit>
@@ -120,7 +121,7 @@ struct DigitChars {
 // are left as they fall.
 std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) noexcept {
     if (!Binary64::IsFinite(bits))
-        return detail::NonFiniteText(bits, out);
+        return internal::NonFiniteText(bits, out);
 
     // Step 1: the fifteen digits as two words, digits 1 to 8 and 9 to 15, and the same as
     // characters.
@@ -155,8 +156,8 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
 }
 
 std::string RealText(std::uint64_t bits, const NumberFormat &format) {
-    char text[kRealTextMax];
-    return std::string(text, RealText(bits, format, text));
+    return internal::StringForm<kRealTextMax>(
+        [bits, &format](char *out) { return RealText(bits, format, out); });
 }
 
 } // namespace numtext

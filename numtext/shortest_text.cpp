@@ -2,6 +2,7 @@
 #include "internal/decimal_to_binary.h"
 #include "internal/powers.h"
 #include "internal/reading_text.h"
+#include "internal/string_form.h"
 #include "readings.h"
 #include "real_read.h"
 
@@ -14,7 +15,11 @@ namespace numtext {
 
 namespace {
 
+using internal::DecimalToBinary64;
+using internal::ExtFloat;
+using internal::ExtMul;
 using internal::kPowersOfTen;
+using internal::PowerOfTen;
 using internal::PutFourDigits;
 
 // A decimal D x 10^(k - digits + 1): `digits` significant digits in D, the first of weight
@@ -172,21 +177,21 @@ std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
 
 std::size_t ShortestText(std::uint64_t bits, char *out) noexcept {
     if (!Binary64::IsFinite(bits))
-        return detail::NonFiniteText(bits, out);
+        return internal::NonFiniteText(bits, out);
     const auto result = std::to_chars(out, out + kShortestTextMax, std::bit_cast<double>(bits));
     return static_cast<std::size_t>(result.ptr - out);
 }
 
 std::string ShortestText(std::uint64_t bits) {
-    return detail::TextOf<kShortestTextMax>(
-        bits, [](std::uint64_t b, char *out) { return ShortestText(b, out); });
+    return internal::StringForm<kShortestTextMax>(
+        [bits](char *out) { return ShortestText(bits, out); });
 }
 
 std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     if (Binary64::IsNan(bits))
-        return bits == Binary64::kDefaultNan ? detail::NonFiniteText(bits, out) : 0;
+        return bits == Binary64::kDefaultNan ? internal::NonFiniteText(bits, out) : 0;
     if (!Binary64::IsFinite(bits))
-        return detail::NonFiniteText(bits, out);
+        return internal::NonFiniteText(bits, out);
     const bool negative = Binary64::Sign(bits);
     if ((bits & ~Binary64::kSignMask) == 0) {
         std::memcpy(out, negative ? "-0" : "0", 2);
@@ -195,7 +200,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     const double magnitude = std::bit_cast<double>(bits & ~Binary64::kSignMask);
 
     // Step 1: t, the magnitude to 18 or 19 digits within kNearError units of t's last digit.
-    const auto [m, q] = detail::SignificandOf(bits);
+    const auto [m, q] = internal::SignificandOf(bits);
     const Decimal t = Near(m, q, magnitude);
 
     // Step 2: a candidate can only read back when it lies within half a unit in the last
@@ -255,11 +260,12 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
 }
 
 std::optional<std::string> RoundTripText(std::uint64_t bits) {
-    char buffer[kRoundTripTextMax];
-    const std::size_t length = RoundTripText(bits, buffer);
-    if (length == 0)
+    // No text has length 0, so an empty string form stands for none.
+    std::string text = internal::StringForm<kRoundTripTextMax>(
+        [bits](char *out) { return RoundTripText(bits, out); });
+    if (text.empty())
         return std::nullopt;
-    return std::string(buffer, length);
+    return text;
 }
 
 } // namespace numtext

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Derives numtext's stored power-of-ten tables with exact integer arithmetic.
 
-    python3 tools/gen_power_tables.py grid  > numtext/powers_grid.inc
-    python3 tools/gen_power_tables.py small > numtext/powers_small.inc
-    python3 tools/gen_power_tables.py read  > numtext/powers_read.inc
+    python3 tools/gen_power_tables.py grid  > numtext/internal/powers_grid.inc
+    python3 tools/gen_power_tables.py small > numtext/internal/powers_small.inc
+    python3 tools/gen_power_tables.py read  > numtext/internal/powers_read.inc
 
 grid and small: each entry is the normalised 64-bit significand f and binary exponent e of
 10^K: f = round-to-nearest(10^K * 2^-e), with e the one exponent that puts f in

@@ -16,15 +16,15 @@ namespace numtext::internal {
 // ---- Byte lanes in reading order -------------------------------------------------------
 // A word holds up to eight characters, the first in its lowest byte, on any machine.
 
-// The bytes of v in the opposite order, for big-endian machines (no compiler intrinsic, so
-// that every compiler takes it).
-constexpr std::uint64_t SwapBytes(std::uint64_t v) noexcept {
+// The bytes of v in the opposite order: for big-endian machines here, and public as
+// numtext::ReversedBytes. No compiler intrinsic, so that every compiler takes it.
+constexpr std::uint64_t ReversedBytes(std::uint64_t v) noexcept {
     std::uint64_t swapped = 0;
     for (int i = 0; i < 8; ++i, v >>= 8)
         swapped = (swapped << 8) | (v & 0xFF);
     return swapped;
 }
-static_assert(SwapBytes(0x0102030405060708) == 0x0807060504030201);
+static_assert(ReversedBytes(0x0102030405060708) == 0x0807060504030201);
 
 // Bytes p[0..size), size up to 8, as one word: the first in the lowest lane, zeros above
 // the last.
@@ -32,14 +32,14 @@ inline std::uint64_t LoadBytes(const void *p, std::size_t size = 8) noexcept {
     std::uint64_t v = 0;
     std::memcpy(&v, p, size);
     if constexpr (std::endian::native == std::endian::big)
-        v = SwapBytes(v);
+        v = ReversedBytes(v);
     return v;
 }
 
 // The lowest `size` bytes of a word (up to 8), its lowest byte first in memory.
 inline void StoreBytes(std::uint64_t bytes, void *out, std::size_t size = 8) noexcept {
     if constexpr (std::endian::native == std::endian::big)
-        bytes = SwapBytes(bytes);
+        bytes = ReversedBytes(bytes);
     std::memcpy(out, &bytes, size);
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace numtext {
+namespace numtext::internal {
 
 // f * 2^e with a 64-bit significand; normalised when bit 63 of f is set.
 struct ExtFloat {
@@ -19,9 +19,9 @@ struct ExtFloat {
 // Rounded, normalised product of two normalised ExtFloats. Two normalised factors give an
 // upper half of at least 2^62, so one doubling always normalises it.
 constexpr ExtFloat ExtMul(ExtFloat a, ExtFloat b) noexcept {
-    const std::uint64_t f = internal::MulHighRounded(a.f, b.f);
+    const std::uint64_t f = MulHighRounded(a.f, b.f);
     const int clear = static_cast<int>(~f >> 63);
     return {f << clear, static_cast<std::int16_t>(a.e + b.e + 64 - clear)};
 }
 
-} // namespace numtext
+} // namespace numtext::internal

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-namespace numtext {
+namespace numtext::internal {
 
 // ---- The grid: 10^K for K = -450 + 18 i, i = 0 .. 49 -------------------------------------
-// (tools/gen_power_tables.py grid > numtext/powers_grid.inc)
+// (tools/gen_power_tables.py grid > numtext/internal/powers_grid.inc)
 
 inline constexpr int kCachedPowerCount = 50;
 inline constexpr int kCachedPowerFirstK = -450;
@@ -36,20 +36,21 @@ constexpr int CachedPowerIndex(int k) noexcept {
 // The stored grid, entry i for 10^(-450 + 18 i); in the header, so that tables built when
 // compiling can read it.
 inline constexpr ExtFloat kCachedPowers[kCachedPowerCount] = {
-#include "../powers_grid.inc"
+#include "powers_grid.inc"
 };
 
-// The grid entry for the smallest K = -450 + 18 i not below k, held to the grid's ends.
+// The grid entry for the smallest K = -450 + 18 i not below k, held to the grid's ends. A seam
+// for the tests, which check the grid through it; the conversions index kCachedPowers.
 CachedPowerEntry CachedPower(int k) noexcept;
 
 // ---- Small powers: 10^-d for d = 0 .. 17, by the same rounding rule as the grid -------------
-// (tools/gen_power_tables.py small > numtext/powers_small.inc)
+// (tools/gen_power_tables.py small > numtext/internal/powers_small.inc)
 
 inline constexpr int kSmallPowerCount = 18;
 extern const ExtFloat SmallPower[kSmallPowerCount];
 
 // ---- The reader's powers: 10^T for T = -467 .. 432 ----------------------------------------
-// (tools/gen_power_tables.py read > numtext/powers_read.inc)
+// (tools/gen_power_tables.py read > numtext/internal/powers_read.inc)
 // The grid entry 10^K at or just above T times SmallPower's 10^-(K - T), rounded as ExtMul
 // rounds. These products are not always the nearest ExtFloat to 10^T, so the table stores
 // them as they come out, and reading costs one lookup and one product instead of two.
@@ -70,4 +71,4 @@ struct PowerOfTenResult {
 };
 PowerOfTenResult PowerOfTen(int T) noexcept;
 
-} // namespace numtext
+} // namespace numtext::internal

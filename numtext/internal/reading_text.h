@@ -6,10 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 // Small pieces that the reading writers share.
-namespace numtext::detail {
+namespace numtext::internal {
 
 // "+Inf", "-Inf" or "Nan" for a non-finite pattern, the double entry's own texts.
 inline std::size_t NonFiniteText(std::uint64_t bits, char *out) noexcept {
@@ -33,10 +32,4 @@ inline Significand SignificandOf(std::uint64_t bits) noexcept {
             (field != 0 ? static_cast<int>(field) : 1) - Binary64::kBias - Binary64::kFractionBits};
 }
 
-// The std::string form of a buffer writer whose texts are at most Max bytes.
-template <std::size_t Max, class Writer> std::string TextOf(std::uint64_t bits, Writer writer) {
-    char buffer[Max];
-    return std::string(buffer, writer(bits, buffer));
-}
-
-} // namespace numtext::detail
+} // namespace numtext::internal

@@ -6,10 +6,10 @@
 
 namespace {
 
-using numtext::CachedPower;
-using numtext::ExtFloat;
-using numtext::ExtMul;
-using numtext::kCachedPowers;
+using numtext::internal::CachedPower;
+using numtext::internal::ExtFloat;
+using numtext::internal::ExtMul;
+using numtext::internal::kCachedPowers;
 
 TEST(ExtMul, OneTimesOneRenormalises) {
     const ExtFloat one{0x8000000000000000, -63};
@@ -70,7 +70,7 @@ TEST(CachedPower, GridRows) {
 }
 
 TEST(CachedPower, EveryEntryIsNormalisedAndItsExponentFollowsK) {
-    for (int i = 0; i < numtext::kCachedPowerCount; ++i) {
+    for (int i = 0; i < numtext::internal::kCachedPowerCount; ++i) {
         const int K = -450 + 18 * i;
         EXPECT_NE(kCachedPowers[i].f >> 63, 0u) << i;
         // e = floor(K log2 10) - 63; log2 10 to 12 digits is plenty for |K| <= 450.
@@ -87,7 +87,7 @@ TEST(CachedPower, CompactConstructionReproducesEveryEntry) {
     const int scale_index[5] = {5, 15, -1, 35, 45};
     const int plus_one[] = {4, 8, 11, 12, 13, 17, 44};
     const int minus_one[] = {9, 14, 19, 30, 33, 39, 48};
-    for (int i = 0; i < numtext::kCachedPowerCount; ++i) {
+    for (int i = 0; i < numtext::internal::kCachedPowerCount; ++i) {
         const int a = i / 10, m = i % 10;
         ExtFloat built;
         if (a == 2) {
@@ -134,7 +134,9 @@ TEST(SmallPower, Rows) {
                 {3, 0x83126E978D4FDF3B, -73},
                 {17, 0xB877AA3236A4B449, -120}};
     for (const auto &r : rows)
-        EXPECT_EQ(numtext::SmallPower[r.d], (ExtFloat{r.f, static_cast<std::int16_t>(r.e)})) << r.d;
+        EXPECT_EQ(numtext::internal::SmallPower[r.d],
+                  (ExtFloat{r.f, static_cast<std::int16_t>(r.e)}))
+            << r.d;
 }
 
 } // namespace

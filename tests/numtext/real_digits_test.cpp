@@ -1,4 +1,4 @@
-#include "numtext/real_digits.h"
+#include "numtext/internal/real_digits.h"
 
 #include "exact_decimal.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using exact_decimal::Exact;
 using exact_decimal::Expansion;
-using numtext::RealDigits;
+using numtext::internal::RealDigits;
 
 struct Digits15 {
     std::string digits; // fifteen characters '0' to '9'
@@ -28,7 +28,7 @@ struct Digits15 {
 };
 
 Digits15 DigitsOf(std::uint64_t bits) {
-    const numtext::DecimalDigits result = RealDigits(bits);
+    const numtext::internal::DecimalDigits result = RealDigits(bits);
     std::string digits;
     for (std::uint8_t d : result.digits)
         digits += static_cast<char>('0' + d);

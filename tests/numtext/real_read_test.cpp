@@ -237,30 +237,31 @@ TEST(ReadReal, LengthAndMarksRefuseTextsTheSyntaxWouldTake) {
 }
 
 TEST(PowerOfTen, NamedEntriesAndProducts) {
-    using numtext::PowerOfTen;
-    EXPECT_EQ(PowerOfTen(-5).power, numtext::SmallPower[5]);
-    EXPECT_EQ(PowerOfTen(36).power, numtext::kCachedPowers[27]);
-    EXPECT_EQ(PowerOfTen(5).power,
-              numtext::ExtMul(numtext::kCachedPowers[26], numtext::SmallPower[13]));
+    using numtext::internal::PowerOfTen;
+    EXPECT_EQ(PowerOfTen(-5).power, numtext::internal::SmallPower[5]);
+    EXPECT_EQ(PowerOfTen(36).power, numtext::internal::kCachedPowers[27]);
+    EXPECT_EQ(PowerOfTen(5).power, numtext::internal::ExtMul(numtext::internal::kCachedPowers[26],
+                                                             numtext::internal::SmallPower[13]));
 }
 
 // The stored powers, recomputed for every T: the grid entry 10^K at or just above T, times
 // the SmallPower entry for 10^-(K - T) unless K = T, or that entry alone when K = 0.
 TEST(PowerOfTen, EveryExponentFollowsTheGridAndSmallPowers) {
-    using Kind = numtext::PowerOfTenResult::Kind;
+    using Kind = numtext::internal::PowerOfTenResult::Kind;
     for (int T = -999; T <= 999; ++T) {
-        const auto grid = numtext::CachedPower(T);
+        const auto grid = numtext::internal::CachedPower(T);
         const int delta = grid.K - T;
-        const auto result = numtext::PowerOfTen(T);
+        const auto result = numtext::internal::PowerOfTen(T);
         if (delta < 0) {
             EXPECT_EQ(result.kind, Kind::Overflow) << T;
-        } else if (delta >= numtext::kSmallPowerCount) {
+        } else if (delta >= numtext::internal::kSmallPowerCount) {
             EXPECT_EQ(result.kind, Kind::Underflow) << T;
         } else {
-            const numtext::ExtFloat expected =
-                delta == 0    ? grid.power
-                : grid.K == 0 ? numtext::SmallPower[delta]
-                              : numtext::ExtMul(grid.power, numtext::SmallPower[delta]);
+            const numtext::internal::ExtFloat expected =
+                delta == 0 ? grid.power
+                : grid.K == 0
+                    ? numtext::internal::SmallPower[delta]
+                    : numtext::internal::ExtMul(grid.power, numtext::internal::SmallPower[delta]);
             EXPECT_EQ(result.kind, Kind::Value) << T;
             EXPECT_EQ(result.power, expected) << T;
         }
@@ -268,7 +269,7 @@ TEST(PowerOfTen, EveryExponentFollowsTheGridAndSmallPowers) {
 }
 
 TEST(DecimalToBinary64, Ends) {
-    using numtext::DecimalToBinary64;
+    using numtext::internal::DecimalToBinary64;
     EXPECT_EQ(DecimalToBinary64(false, 0, 999), 0x0000000000000000u);
     EXPECT_EQ(DecimalToBinary64(true, 0, 5), 0x8000000000000000u);
     EXPECT_EQ(DecimalToBinary64(true, 7, -1000), 0x8000000000000000u);
@@ -406,9 +407,9 @@ TEST(ReadReal, UsualTextsReadTheSameOnBothPaths) {
                 text += "+-"[rng() % 2];
             text += digits(1 + rng() % 4);
         }
-        const std::uint64_t usual = numtext::detail::ReadUsualReal(text, kWindow);
-        ASSERT_EQ(numtext::detail::ReadUsualRealDotSpace(text), usual) << text;
-        const std::uint64_t any = numtext::detail::ReadAnyReal(text, kReadRealRefused, kWindow);
+        const std::uint64_t usual = numtext::internal::ReadUsualReal(text, kWindow);
+        ASSERT_EQ(numtext::internal::ReadUsualRealDotSpace(text), usual) << text;
+        const std::uint64_t any = numtext::internal::ReadAnyReal(text, kReadRealRefused, kWindow);
         ASSERT_NE(any, kReadRealRefused) << text;
         if (integerDigits + (point ? fractionDigits : 0) <= 19) {
             ASSERT_NE(usual, kReadRealRefused) << text;
@@ -432,8 +433,8 @@ TEST(ReadReal, RandomBytesGiveAValueOrARefusal) {
             c = mostlyDigits && rng() % 16 != 0 ? digitsAndMarks[rng() % digitsAndMarks.size()]
                                                 : static_cast<char>(rng());
         const NumberFormat format = n % 3 == 0 ? kComma : kWindow;
-        ASSERT_EQ(numtext::detail::ReadUsualRealDotSpace(text),
-                  numtext::detail::ReadUsualReal(text, kWindow));
+        ASSERT_EQ(numtext::internal::ReadUsualRealDotSpace(text),
+                  numtext::internal::ReadUsualReal(text, kWindow));
         const auto bits = ReadReal(text, format);
         ASSERT_EQ(ReadReal(text, 0x1234, format), bits.value_or(0x1234));
         if (!bits)

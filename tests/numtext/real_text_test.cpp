@@ -1,6 +1,6 @@
 #include "numtext/real_text.h"
 
-#include "numtext/real_digits.h"
+#include "numtext/internal/real_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(RealText, CommaMarkInBothNotations) {
 // Reads a finite text back into its significant digits and the decimal exponent of the
 // first, checking the shape of the general format on the way.
 ::testing::AssertionResult ReadsBackAsDigits(const std::string &text, char mark, bool negative,
-                                             const numtext::DecimalDigits &expected) {
+                                             const numtext::internal::DecimalDigits &expected) {
     auto fail = [&](const char *why) {
         return ::testing::AssertionFailure() << '"' << text << "\": " << why;
     };
@@ -181,8 +181,8 @@ TEST(RealText, RandomPatternsReadBackAsTheirDigits) {
             continue;
         }
         const bool zero = (bits & 0x7FFFFFFFFFFFFFFF) == 0;
-        ASSERT_TRUE(
-            ReadsBackAsDigits(text, format.DecimalMark, sign && !zero, numtext::RealDigits(bits)))
+        ASSERT_TRUE(ReadsBackAsDigits(text, format.DecimalMark, sign && !zero,
+                                      numtext::internal::RealDigits(bits)))
             << std::hex << "0x" << bits;
     }
 }
