@@ -4,6 +4,8 @@
 #include "views/views.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolTip>
@@ -42,25 +44,22 @@ bool CursorKey(const QKeyEvent &event) {
 
 TBitCursor::TBitCursor(QLabel &line) : TFocusMark(line) {
     InstallBitsAccessible();
-    // An interface that Qt made for the line before it had a cursor would hide the bits.
-    if (QAccessible::isActive()) {
-        QAccessibleInterface *made = QAccessible::queryAccessibleInterface(&line);
-        if (made != nullptr && dynamic_cast<TBitsAccessible *>(made) == nullptr)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    // Qt makes the line's interface as soon as the line is built (a change of its text
+    // asks for it), before it has a cursor; that one would hide the bits.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(&line);
+    if (made != nullptr && dynamic_cast<TBitsAccessible *>(made) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void TBitCursor::SetBit(int to) {
     bit = std::clamp(to, 0, 63);
-    update();
+    Box().update();
     ShowBit();
 }
 
 void TBitCursor::SetPattern(std::uint64_t to) {
     const std::uint64_t changed = pattern ^ to;
     pattern = to;
-    if (changed == 0 || !QAccessible::isActive())
-        return;
     for (int b = 0; b < 64; ++b) {
         if (((changed >> b) & 1) == 0)
             continue;
@@ -95,11 +94,24 @@ bool TBitCursor::eventFilter(QObject *watched, QEvent *event) {
     if (watched == &Box()) {
         if (event->type() == QEvent::KeyPress && KeyDown(static_cast<const QKeyEvent &>(*event)))
             return true;
-        // Qt hides any tooltip as a key goes up; the cursor's comes back at once.
-        if (event->type() == QEvent::KeyRelease &&
-            CursorKey(static_cast<const QKeyEvent &>(*event))) {
-            ShowBit();
-            return true;
+        // A context menu asked for from the keyboard opens at the cursor's digit, wherever
+        // the platform placed the request (X11 sends the Menu key's at the line's centre).
+        if (event->type() == QEvent::ContextMenu) {
+            const auto &request = static_cast<const QContextMenuEvent &>(*event);
+            const QPoint at = DigitRect(bit).bottomLeft();
+            if (request.reason() == QContextMenuEvent::Keyboard && request.pos() != at) {
+                QContextMenuEvent moved(QContextMenuEvent::Keyboard, at, Box().mapToGlobal(at),
+                                        request.modifiers());
+                QCoreApplication::sendEvent(&Box(), &moved);
+                return true;
+            }
+        }
+        // Qt hides any tooltip as a key goes up, the Tab that brought the focus here
+        // included; the cursor's comes back at once.
+        if (event->type() == QEvent::KeyRelease) {
+            const auto &key = static_cast<const QKeyEvent &>(*event);
+            if (CursorKey(key) || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+                ShowBit();
         }
     }
     return TFocusMark::eventFilter(watched, event);
@@ -151,9 +163,7 @@ void TBitCursor::ShowBit() {
     QToolTip::showText(line.mapToGlobal(digit.bottomLeft() + QPoint(0, 4)),
                        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), &line,
                        digit);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(&line, QAccessible::Focus);
-        event.setChild(BitsAccessibleChild(bit));
-        QAccessible::updateAccessibility(&event);
-    }
+    QAccessibleEvent event(&line, QAccessible::Focus);
+    event.setChild(BitsAccessibleChild(bit));
+    QAccessible::updateAccessibility(&event);
 }

@@ -19,9 +19,7 @@ class TBitAccessible : public QAccessibleInterface, public QAccessibleActionInte
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return line.window(); }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override {
-        return const_cast<TBitsAccessible *>(&line);
-    }
+    QAccessibleInterface *parent() const override { return const_cast<TBitsAccessible *>(&line); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QObject>
 #include <QRect>
-#include <QWidget>
 
 class QLabel;
 
-// A dotted frame over a boxed text while the box has the keyboard focus. The boxes paint
-// their own background, so the mark is a transparent child drawn after its box, blind to the
-// mouse; unfocused, the box looks as it always has.
-class TFocusMark : public QWidget {
+// A dotted frame on a boxed text while the box has the keyboard focus, drawn over the box's
+// own painting; unfocused, the box looks as it always has. It is no widget of its own, so
+// that neither the layout nor assistive technology sees anything new in the box.
+class TFocusMark : public QObject {
     Q_OBJECT
 
   public:
@@ -18,14 +18,16 @@ class TFocusMark : public QWidget {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
     // A part of the box marked as well, in the box's coordinates; none by default.
     virtual QRect Spot() const { return {}; }
 
-    // The box gained or lost the focus; the mark has been shown or hidden.
+    // The box gained or lost the focus.
     virtual void FocusChanged(bool focused) { static_cast<void>(focused); }
 
   private:
+    void PaintMark();
+
     QLabel &box;
+    bool painting = false; // the box is painting itself, from within the mark's filter
 };

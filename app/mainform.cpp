@@ -1,5 +1,7 @@
 #include "mainform.h"
 
+#include "bitcursor.h"
+#include "focusmark.h"
 #include "lab/labwindow.h"
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
@@ -80,6 +82,12 @@ bool LeavesEntry(const QFocusEvent &event) {
 // are down.
 bool IsEnter(const QKeyEvent &event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+// Space or Enter without Ctrl, Alt or Meta: the keys that flip the bit under the focus.
+bool IsFlipKey(const QKeyEvent &event) {
+    return !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+           (event.key() == Qt::Key_Space || IsEnter(event));
 }
 
 // +1 for the key `up`, -1 for `down`, 0 for any other key. Shift and the keypad do not
@@ -177,6 +185,13 @@ TMainForm::TMainForm(QWidget *parent)
     ui->txtBin->setMouseTracking(true);
     ui->txtSign->setCursor(Qt::PointingHandCursor);
     ui->txtBin->setAccessibleDescription(kBinaryLineHelp);
+
+    // The boxes after the entries are Tab stops (their order is the layout's) that show their
+    // focus; the binary line gets a bit cursor, and Space or Enter flips the sign box's bit.
+    BitCursor = new TBitCursor(*ui->txtBin);
+    connect(BitCursor, &TBitCursor::FlipRequested, this, &TMainForm::FlipBit);
+    for (QLabel *box : {ui->txtHexa, ui->txtSign, ui->txtExp, ui->txtMant})
+        new TFocusMark(*box);
     for (QLabel *box : findChildren<QLabel *>()) {
         if (!box->objectName().startsWith(QLatin1String("txt")))
             continue;
@@ -206,6 +221,20 @@ TMainForm::TMainForm(QWidget *parent)
             &QShortcut::activated, this, &TMainForm::HistoryBack);
     connect(new QShortcut(QKeySequence(Qt::AltModifier | Qt::Key_Right), this),
             &QShortcut::activated, this, &TMainForm::HistoryForward);
+
+    // The context menu of the focused control, from the keyboard; and the usual keys that
+    // close a window.
+    auto *menuKey = new QAction(this);
+    menuKey->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    connect(menuKey, &QAction::triggered, this, &TMainForm::OpenFocusedContextMenu);
+    auto *closeKeys = new QAction(this);
+    closeKeys->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
+    for (QAction *action : {menuKey, closeKeys}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
 
     FormCreate();
 }
@@ -238,6 +267,12 @@ bool TMainForm::BitsBoxEvent(QLabel &box, const QEvent &event) {
         return false;
     case QEvent::ToolTip:
         return &box == ui->txtBin && txtBinToolTip(static_cast<const QHelpEvent &>(event));
+    case QEvent::KeyPress:
+        if (&box == ui->txtSign && IsFlipKey(static_cast<const QKeyEvent &>(event))) {
+            FlipBit(63);
+            return true;
+        }
+        return false;
     default:
         return false;
     }
@@ -425,6 +460,20 @@ void TMainForm::txtHexaSwapBytes() {
         kSwapOrigin);
 }
 
+// Shift+F10 and the Menu key ask the focused control for its context menu, as a right click
+// would: at an entry's caret, under a box's left edge (the binary line moves the request to
+// its cursor's digit).
+void TMainForm::OpenFocusedContextMenu() {
+    QWidget *focused = focusWidget();
+    if (focused == nullptr)
+        return;
+    QPoint at(0, focused->height());
+    if (qobject_cast<QLineEdit *>(focused))
+        at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &request);
+}
+
 void TMainForm::txtContextMenu(QLabel &box, QPoint pos) {
     QMenu *menu = BoxMenu(box);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -549,18 +598,11 @@ void TMainForm::FlipBit(int bit) {
 }
 
 // The bit whose digit is under `pos`, -1 between or past the digits. The sign box is bit 63
-// throughout; the binary line is left-aligned in a fixed-pitch face, so a column is a
-// fixed number of pixels wide from the start of the text.
+// throughout.
 int TMainForm::BitAt(const QLabel &box, QPoint pos) const {
-    if (!box.rect().contains(pos))
-        return -1;
     if (&box == ui->txtSign)
-        return 63;
-    const int left = box.contentsRect().left() + box.margin() + std::max(box.indent(), 0);
-    const int advance = box.fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    if (pos.x() < left || advance <= 0)
-        return -1;
-    return views::BinaryLineBit((pos.x() - left) / advance);
+        return box.rect().contains(pos) ? 63 : -1;
+    return BitCursor->BitAt(pos);
 }
 
 // The context menu of a boxed text: the label's own Copy and Select All, then what the box
@@ -596,10 +638,10 @@ QMenu *TMainForm::BoxMenu(QLabel &box) {
     return menu;
 }
 
-// "Copier": every reading of the stored pattern, built when the menu opens, so that it is
+// "Copier comme": every reading of the stored pattern, built when the menu opens, so that it is
 // the value the views show and not text half typed into an entry.
 QMenu *TMainForm::CopyMenu(QWidget &parent) {
-    auto *menu = new QMenu(QStringLiteral("Copier"), &parent);
+    auto *menu = new QMenu(QStringLiteral("Copier comme"), &parent);
     for (const views::CopyItem &item :
          views::CopyItems(std::bit_cast<std::uint64_t>(Value), NumberFormat)) {
         QAction *action = menu->addAction(FromUtf8(item.label));
@@ -637,6 +679,7 @@ void TMainForm::ShowValue() {
     ui->txtHexa->setToolTip(FromUtf8(views::HexTip(pattern)));
     ui->txtExp->setToolTip(FromUtf8(views::ExponentTip(pattern)));
     ui->txtMant->setToolTip(FromUtf8(views::FractionTip(pattern)));
+    BitCursor->SetPattern(pattern);
     UpdateLab();
 }
 

@@ -19,6 +19,7 @@ class QMenu;
 class QHelpEvent;
 class QMouseEvent;
 class QShowEvent;
+class TBitCursor;
 class TLabWindow;
 namespace Ui {
 class TMainForm;
@@ -67,6 +68,7 @@ class TMainForm : public QWidget {
     bool txtBinToolTip(const QHelpEvent &event);
     void txtHexaSwapBytes();
     void txtContextMenu(QLabel &box, QPoint pos);
+    void OpenFocusedContextMenu();
     void edContextMenu(QLineEdit &entry, const QContextMenuEvent &event);
 
     void ApplyInt();
@@ -116,6 +118,8 @@ class TMainForm : public QWidget {
     std::unique_ptr<TLabWindow> Lab;
     QAction *LabAction = nullptr;
     QAction *PasteAction = nullptr; // "Coller comme motif", Ctrl+Shift+V
+    // The keyboard's cursor in the binary line, a child of the line.
+    TBitCursor *BitCursor = nullptr;
     // The addend the flags line shows: the stored one, or the one being typed.
     std::int64_t ShownAddend = 0;
     // Every pattern the window has held, and where Alt+Left and Alt+Right stand in it.

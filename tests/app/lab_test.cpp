@@ -86,10 +86,11 @@ void tst_Lab::f2OpensOneLaboratoryFromAnyControl() {
 }
 
 void tst_Lab::contextMenusOfferTheLaboratory() {
-    const QList<QAction *> actions = form->actions();
-    QCOMPARE(actions.size(), 1);
-    QAction *labAction = actions.front();
-    QCOMPARE(labAction->text(), QStringLiteral("Laboratoire…"));
+    QAction *labAction = nullptr;
+    for (QAction *action : form->actions())
+        if (action->text() == QStringLiteral("Laboratoire…"))
+            labAction = action;
+    QVERIFY(labAction != nullptr);
     QCOMPARE(labAction->shortcut(), QKeySequence(Qt::Key_F2));
 
     // Each box's menu and each entry's menu lists that action.

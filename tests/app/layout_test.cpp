@@ -192,7 +192,11 @@ void tst_Layout::controls() {
     QCOMPARE(label->text(), text);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(int(label->alignment()), alignment);
-    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    // The boxes of the pattern are Tab stops (for the keyboard and screen readers), never
+    // focused by a click, which would commit the entry being typed.
+    const bool tabStop =
+        QStringList{"txtHexa", "txtBin", "txtSign", "txtExp", "txtMant"}.contains(name);
+    QCOMPARE(label->focusPolicy(), tabStop ? Qt::TabFocus : Qt::NoFocus);
     if (name.startsWith(QLatin1String("txt")))
         QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
     QCOMPARE(label->autoFillBackground(), background.isValid());

@@ -572,21 +572,25 @@ void tst_MainForm::focusLeavingTheWindowDoesNotCommit() {
     QCOMPARE(edDouble->text(), commits ? QStringLiteral("2") : QStringLiteral("2.0"));
 }
 
-// Labels and boxes are no focus stops; Tab wraps round the three entries.
+// Tab goes through the three entries, then the boxes of the pattern, and wraps round;
+// Shift+Tab goes back. The labels and the sum's boxes are no focus stops.
 void tst_MainForm::focusOrder() {
     QTest::mouseClick(edInt, Qt::LeftButton);
     QVERIFY(edInt->hasFocus());
-    QLineEdit *const order[] = {edDouble, edIntAdd, edInt, edDouble};
-    QLineEdit *from = edInt;
-    for (QLineEdit *next : order) {
+    QWidget *const order[] = {edDouble, edIntAdd, txtHexa, txtBin,  txtSign,
+                              txtExp,   txtMant,  edInt,   edDouble};
+    QWidget *from = edInt;
+    for (QWidget *next : order) {
         QTest::keyClick(from, Qt::Key_Tab);
-        QVERIFY(next->hasFocus());
+        QVERIFY2(next->hasFocus(), qPrintable(next->objectName()));
         from = next;
     }
     QTest::keyClick(from, Qt::Key_Backtab);
     QVERIFY(edInt->hasFocus());
     QTest::keyClick(edInt, Qt::Key_Backtab);
-    QVERIFY(edIntAdd->hasFocus());
+    QVERIFY(txtMant->hasFocus());
+    QTest::keyClick(txtMant, Qt::Key_Backtab);
+    QVERIFY(txtExp->hasFocus());
 }
 
 // A box's text can be selected with the mouse (for copying) without taking the focus, so

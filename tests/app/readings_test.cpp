@@ -93,7 +93,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
         if (menu == nullptr)
             return nullptr;
         for (QAction *action : menu->actions())
-            if (action->menu() != nullptr && action->text() == QStringLiteral("Copier"))
+            if (action->menu() != nullptr && action->text() == QStringLiteral("Copier comme"))
                 return action->menu();
         return nullptr;
     }
