@@ -6,21 +6,25 @@ std::string WidthChoice(unsigned width) {
     return std::to_string(width) + " bits";
 }
 
-FlagsRow FlagsRowTexts(const Execution &e) {
-    FlagsRow row;
-    row.cells[0] = OpName(e.op);
-    row.tips[0] = InstructionTip(e.op);
-    row.cells[1] = WidthHex(e.result, e.width);
-    row.tips[1] = ResultTip(e);
-    if (e.has_high) {
-        row.cells[2] = WidthHex(e.high, e.width);
-        row.tips[2] = row.tips[1];
-    }
-    for (std::size_t f = 0; f < kFlagCount; ++f) {
-        row.cells[3 + f] = FlagMark(e.flags[f]);
-        row.tips[3 + f] = FlagReason(e, static_cast<Flag>(f));
-    }
-    return row;
+std::array<std::string, kFlagsColumns> FlagsRowCells(const Execution &e) {
+    std::array<std::string, kFlagsColumns> cells;
+    cells[0] = OpName(e.op);
+    cells[1] = WidthHex(e.result, e.width);
+    if (e.has_high)
+        cells[2] = WidthHex(e.high, e.width);
+    for (std::size_t f = 0; f < kFlagCount; ++f)
+        cells[3 + f] = FlagMark(e.flags[f]);
+    return cells;
+}
+
+std::string FlagsCellTip(const Execution &e, std::size_t column) {
+    if (column == 0)
+        return InstructionTip(e.op);
+    if (column == 1 || (column == 2 && e.has_high))
+        return ResultTip(e);
+    if (column >= 3 && column < kFlagsColumns)
+        return FlagReason(e, static_cast<Flag>(column - 3));
+    return {};
 }
 
 std::string InstructionTip(Op op) {

@@ -28,12 +28,11 @@ inline constexpr std::size_t kFlagsColumns = 3 + kFlagCount;
 inline constexpr std::array<std::string_view, kFlagsColumns> kFlagsHeaders = {
     "Instruction", "Résultat", "Moitié haute", "CF", "OF", "ZF", "SF", "PF", "AF"};
 
-// Each cell's text and tooltip for one instruction.
-struct FlagsRow {
-    std::array<std::string, kFlagsColumns> cells;
-    std::array<std::string, kFlagsColumns> tips;
-};
-FlagsRow FlagsRowTexts(const Execution &execution);
+// Each cell's text for one instruction, and the tooltip of one of its cells (empty for the
+// high half of an instruction that has none). The tooltips are made only when asked for: a
+// keystroke rewrites every row, a person reads one tooltip at a time.
+std::array<std::string, kFlagsColumns> FlagsRowCells(const Execution &execution);
+std::string FlagsCellTip(const Execution &execution, std::size_t column);
 
 // What the instruction's row says of the instruction itself: its form and its flags' rules.
 std::string InstructionTip(Op op);

@@ -20,8 +20,27 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A read-only table whose cells are filled once and then rewritten in place.
-QTableWidget *MakeTable(QWidget *parent, std::span<const std::string_view> headers, int rows) {
+// A cell whose tooltip is made when it is asked for, from what the tab shows at that moment.
+class TTipItem : public QTableWidgetItem {
+  public:
+    TTipItem(const TFlagsTab &tab, bool conditions) : Tab(tab), Conditions(conditions) {}
+
+    QVariant data(int role) const override {
+        if (role != Qt::ToolTipRole)
+            return QTableWidgetItem::data(role);
+        const std::string tip = Conditions ? Tab.ConditionTip(row()) : Tab.CellTip(row(), column());
+        return QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size()));
+    }
+
+  private:
+    const TFlagsTab &Tab;
+    bool Conditions;
+};
+
+// A read-only table whose cells are made once and then rewritten in place.
+QTableWidget *MakeTable(TFlagsTab &tab, std::span<const std::string_view> headers, int rows,
+                        bool conditions) {
+    QWidget *parent = &tab;
     auto *table = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
     QStringList labels;
     for (const std::string_view header : headers)
@@ -35,18 +54,16 @@ QTableWidget *MakeTable(QWidget *parent, std::span<const std::string_view> heade
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < table->columnCount(); ++column)
-            table->setItem(row, column, new QTableWidgetItem);
+            table->setItem(row, column, new TTipItem(tab, conditions));
     return table;
 }
 
-// Qt repaints a cell on every setText, changed or not: a keystroke rewrites only what moved.
-void SetCell(QTableWidgetItem &item, const std::string &text, const std::string &tip) {
+// Qt repaints a cell on every setText, changed or not, and the repaint costs far more than
+// the text: a keystroke rewrites only the cells whose text moved.
+void SetCell(QTableWidgetItem &item, const std::string &text) {
     const QString newText = FromUtf8(text);
     if (item.text() != newText)
         item.setText(newText);
-    const QString newTip = FromUtf8(tip);
-    if (item.toolTip() != newTip)
-        item.setToolTip(newTip);
 }
 
 } // namespace
@@ -54,10 +71,10 @@ void SetCell(QTableWidgetItem &item, const std::string &text, const std::string 
 TFlagsTab::TFlagsTab(QWidget *parent)
     : TLabTab(parent), cbWidth(new QComboBox(this)),
       chkCarryIn(new QCheckBox(FromUtf8(views::kFlagsCarryIn), this)),
-      tblFlags(MakeTable(this, views::kFlagsHeaders, static_cast<int>(views::kOpCount))),
+      tblFlags(MakeTable(*this, views::kFlagsHeaders, static_cast<int>(views::kOpCount), false)),
       lblConditions(new QLabel(this)),
-      tblConditions(
-          MakeTable(this, views::kConditionHeaders, static_cast<int>(views::kConditionCount))) {
+      tblConditions(MakeTable(*this, views::kConditionHeaders,
+                              static_cast<int>(views::kConditionCount), true)) {
     setObjectName(QStringLiteral("FlagsTab"));
     cbWidth->setObjectName(QStringLiteral("cbWidth"));
     chkCarryIn->setObjectName(QStringLiteral("chkCarryIn"));
@@ -98,9 +115,6 @@ TFlagsTab::TFlagsTab(QWidget *parent)
     layout->addWidget(legend);
     layout->addLayout(tables);
 
-    // The monospaced columns of hex digits read best at their own width.
-    tblFlags->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tblConditions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblConditions->horizontalHeader()->setStretchLastSection(true);
     tblConditions->setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -109,6 +123,10 @@ TFlagsTab::TFlagsTab(QWidget *parent)
     connect(tblFlags, &QTableWidget::currentCellChanged, this, &TFlagsTab::rowChanged);
     tblFlags->setCurrentCell(0, 0);
     ShowRows();
+    // Sized once, on the widest texts (64 bits): a header that resized to its contents would
+    // measure every cell again on every keystroke, many times the work of the texts.
+    tblFlags->resizeColumnsToContents();
+    tblConditions->resizeColumnsToContents();
 }
 
 void TFlagsTab::ShowState(const LabState &state) {
@@ -139,24 +157,36 @@ views::Execution TFlagsTab::Run(views::Op op) const {
 
 void TFlagsTab::ShowRows() {
     for (std::size_t i = 0; i < views::kOpCount; ++i) {
-        const views::FlagsRow row = views::FlagsRowTexts(Run(static_cast<views::Op>(i)));
+        const auto cells = views::FlagsRowCells(Run(static_cast<views::Op>(i)));
         for (std::size_t column = 0; column < views::kFlagsColumns; ++column)
-            SetCell(*tblFlags->item(static_cast<int>(i), static_cast<int>(column)),
-                    row.cells[column], row.tips[column]);
+            SetCell(*tblFlags->item(static_cast<int>(i), static_cast<int>(column)), cells[column]);
     }
     ShowConditions();
 }
 
 void TFlagsTab::ShowConditions() {
-    const int row = std::max(tblFlags->currentRow(), 0);
-    const views::Execution e = Run(static_cast<views::Op>(row));
+    const views::Execution e = Run(ChosenOp());
     lblConditions->setText(FromUtf8(views::ConditionsTitle(e)));
     for (std::size_t c = 0; c < views::kConditionCount; ++c) {
-        const auto condition = static_cast<views::Condition>(c);
-        const auto texts = views::ConditionRowTexts(e, condition);
-        const std::string tip = views::ConditionTip(e, condition);
+        const auto texts = views::ConditionRowTexts(e, static_cast<views::Condition>(c));
         for (std::size_t column = 0; column < views::kConditionColumns; ++column)
             SetCell(*tblConditions->item(static_cast<int>(c), static_cast<int>(column)),
-                    texts[column], tip);
+                    texts[column]);
     }
+}
+
+std::string TFlagsTab::CellTip(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(views::kOpCount) || column < 0)
+        return {};
+    return views::FlagsCellTip(Run(static_cast<views::Op>(row)), static_cast<std::size_t>(column));
+}
+
+std::string TFlagsTab::ConditionTip(int row) const {
+    if (row < 0 || row >= static_cast<int>(views::kConditionCount))
+        return {};
+    return views::ConditionTip(Run(ChosenOp()), static_cast<views::Condition>(row));
+}
+
+views::Op TFlagsTab::ChosenOp() const {
+    return static_cast<views::Op>(std::max(tblFlags->currentRow(), 0));
 }

@@ -4,6 +4,8 @@
 
 #include "views/instructions.h"
 
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -20,6 +22,10 @@ class TFlagsTab : public TLabTab {
 
     void ShowState(const LabState &state) override;
 
+    // The tooltips of the two tables' cells, made when a person points at one.
+    std::string CellTip(int row, int column) const;
+    std::string ConditionTip(int row) const;
+
   private:
     void widthChanged();
     void carryInToggled();
@@ -28,6 +34,7 @@ class TFlagsTab : public TLabTab {
     void ShowRows();
     void ShowConditions();
     unsigned Width() const;
+    views::Op ChosenOp() const;
     views::Execution Run(views::Op op) const;
 
     QComboBox *cbWidth;

@@ -175,12 +175,11 @@ void tst_FlagsTab::cellsShowTheInstruction() {
     const views::Execution e = views::Execute(static_cast<views::Op>(op), width,
                                               std::bit_cast<std::uint64_t>(pattern.toLongLong()),
                                               std::bit_cast<std::uint64_t>(addend.toLongLong()));
-    const views::FlagsRow row = views::FlagsRowTexts(e);
+    const auto cells = views::FlagsRowCells(e);
     for (int column = 0; column < 9; ++column) {
-        QCOMPARE(tblFlags->item(op, column)->text(),
-                 Utf8(row.cells[static_cast<std::size_t>(column)]));
+        QCOMPARE(tblFlags->item(op, column)->text(), Utf8(cells[static_cast<std::size_t>(column)]));
         QCOMPARE(tblFlags->item(op, column)->toolTip(),
-                 Utf8(row.tips[static_cast<std::size_t>(column)]));
+                 Utf8(views::FlagsCellTip(e, static_cast<std::size_t>(column))));
     }
     // Each flag's tooltip begins with the value it explains.
     for (int column = 3; column < 9; ++column)
