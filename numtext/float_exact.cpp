@@ -311,7 +311,11 @@ std::size_t PutRationalError(bool negative, const Wide &magnitude, int shift, st
 // irrational when Z is no square. floor(2 x |error| x 10^t) is the largest y with
 // y (R + sqrt(Z)) <= M = 2 |R^2 - Z| 10^t, that is y R <= M and y^2 Z <= (M - y R)^2.
 std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexcept {
-    const auto [R, u] = internal::SignificandOf(result);
+    // Plain variables, not a structured binding: the lambdas below capture R, which clang
+    // before 16 refuses for a binding.
+    const internal::Significand root = internal::SignificandOf(result);
+    const std::uint64_t R = root.m;
+    const int u = root.q;
     const auto [m, q] = internal::SignificandOf(a);
     const int z_shift = q - 2 * u;
     // Only a normal root has R^2 near Z; others are no root of A.
