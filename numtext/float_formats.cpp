@@ -383,10 +383,9 @@ bool Positional(const Candidate &c) noexcept {
     return positional <= scientific;
 }
 
-// Writes the candidate; a positional integer is the value itself, whose exact digits are
-// given (only an integer value reads back from an integer candidate).
-std::size_t Write(bool negative, Candidate c, const char *exact, std::size_t exact_length,
-                  char *out) noexcept {
+// Writes the candidate; a positional integer is the value itself, written exactly (only an
+// integer value reads back from an integer candidate, and a positional one is below 10^15).
+std::size_t Write(bool negative, Candidate c, Scaled value, char *out) noexcept {
     while (c.digits > 1 && c.D % 10 == 0) {
         c.D /= 10;
         --c.digits;
@@ -414,8 +413,7 @@ std::size_t Write(bool negative, Candidate c, const char *exact, std::size_t exa
         *p++ = static_cast<char>('0' + magnitude / 10 % 10);
         *p++ = static_cast<char>('0' + magnitude % 10);
     } else if (c.k >= c.digits - 1) {
-        std::memcpy(p, exact, exact_length);
-        p += exact_length;
+        p += UnsignedText(value.q >= 0 ? value.m << value.q : value.m >> -value.q, p);
     } else if (c.k >= 0) {
         const auto integer = static_cast<std::size_t>(c.k + 1);
         std::memcpy(p, digits, integer);
@@ -434,20 +432,73 @@ std::size_t Write(bool negative, Candidate c, const char *exact, std::size_t exa
     return static_cast<std::size_t>(p - out);
 }
 
-} // namespace
-
-std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out) noexcept {
-    if (format == FloatFormat::f64)
-        return ShortestText(bits, out);
-    const FloatLayout l = LayoutOf(format);
-    const FloatFields fields = FieldsOf(format, bits);
-    if (fields.kind == FloatClass::Nan || fields.kind == FloatClass::Infinity)
-        return internal::NonFiniteText(WidenedToBinary64(format, bits), out);
-    if (fields.kind == FloatClass::Zero) {
-        std::memcpy(out, fields.negative ? "-0" : "0", 2);
-        return fields.negative ? 2 : 1;
+// floor(x log10 2) for the binary exponents of the narrow formats and well beyond.
+constexpr int FloorLog10Pow2(int x) noexcept {
+    return (x * 78913) >> 18; // an arithmetic shift: floor also for negative x
+}
+static_assert([] {
+    for (int x = -1100; x <= 1100; ++x) {
+        const double exact = x * 0.30102999566398120;
+        const int floor = static_cast<int>(exact) - (exact < 0 && exact != static_cast<int>(exact));
+        if (FloorLog10Pow2(x) != floor)
+            return false;
     }
-    const std::uint64_t magnitude = bits & l.MagnitudeMask();
+    return true;
+}());
+
+// How far the 18 or 19 near digits may lie from the value, in units of their last.
+constexpr std::uint64_t kNearError = 3;
+
+// The shortest text from the value's first 18 or 19 digits, t, found by one product with a
+// power of ten: for n = 1, 2, ..., the n-digit candidates around the value are tried once
+// one lies within half a unit in the last place of it (2^(q-1), that is t / 2m in t's
+// units, rounded generously), and read back. Returns 0 when t lies too near a boundary to
+// tell its digit count or the way to round, which the exact digits then decide.
+std::size_t ShortestNear(const FloatLayout &l, std::uint64_t magnitude, bool negative,
+                         char *out) noexcept {
+    const Scaled value = ScaledOf(l, magnitude);
+    // The value from 2^(e+63) to 2^(e+64): its first digit's exponent is k0 or k0 + 1, so
+    // the scaled value lies from 10^17 to 2 x 10^18, below 2^61.
+    const int shift = std::countl_zero(value.m);
+    const internal::ExtFloat v{value.m << shift, static_cast<std::int16_t>(value.q - shift)};
+    const int k0 = FloorLog10Pow2(v.e + 63);
+    const internal::ExtFloat scaled = internal::ExtMul(v, internal::PowerOfTen(17 - k0).power);
+    const std::uint64_t t = scaled.f >> -scaled.e;
+    const std::uint64_t low = internal::kPowersOfTen[17], high = internal::kPowersOfTen[18];
+    if (t < low + kNearError || (t + kNearError > high && t < high + kNearError))
+        return 0;
+    const int digits = t >= high ? 19 : 18;
+    const int k = t >= high ? k0 + 1 : k0;
+    const double reach = (static_cast<double>(t) + kNearError) /
+                             (2.0 * static_cast<double>(value.m)) * (1 + 0x1p-40) +
+                         kNearError;
+    for (int n = 1; n <= 17; ++n) {
+        const std::uint64_t unit = internal::kPowersOfTen[static_cast<std::size_t>(digits - n)];
+        const std::uint64_t head = t / unit, rest = t % unit;
+        if (static_cast<double>(std::min(rest, unit - rest)) > reach)
+            continue;
+        if (rest + kNearError >= unit / 2 && rest <= unit / 2 + kNearError)
+            return 0;
+        const Candidate lower{head, n, k};
+        Candidate upper{head + 1, n, k};
+        if (upper.D == internal::kPowersOfTen[static_cast<std::size_t>(n)])
+            upper = {upper.D / 10, n, k + 1};
+        const bool up = rest > unit / 2;
+        if (ReadBack(l, up ? upper : lower) == magnitude)
+            return Write(negative, up ? upper : lower, value, out);
+        if (static_cast<double>(std::max(rest, unit - rest)) <= reach &&
+            ReadBack(l, up ? lower : upper) == magnitude)
+            return Write(negative, up ? lower : upper, value, out);
+    }
+    return 0;
+}
+
+// The same from every digit of the exact value: for the values whose near digits cannot
+// tell how to round.
+std::size_t ShortestExact(FloatFormat format, std::uint64_t magnitude, bool negative,
+                          char *out) noexcept {
+    const FloatLayout l = LayoutOf(format);
+    const Scaled value = ScaledOf(l, magnitude);
     char exact[kExactTextMax];
     const std::size_t exact_length = ExactText(WidenedToBinary64(format, magnitude), exact);
 
@@ -481,7 +532,7 @@ std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out)
         D = D * 10 + static_cast<std::uint64_t>(sig[n - 1] - '0');
         const Candidate lower{D, n, k};
         if (n == count)
-            return Write(fields.negative, lower, exact, exact_length, out);
+            return Write(negative, lower, value, out);
         Candidate upper{D + 1, n, k};
         if (upper.D == internal::kPowersOfTen[static_cast<std::size_t>(n)])
             upper = {upper.D / 10, n, k + 1};
@@ -490,11 +541,30 @@ std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out)
         const Candidate &nearest = up ? upper : lower;
         const Candidate &other = up ? lower : upper;
         if (ReadBack(l, nearest) == magnitude)
-            return Write(fields.negative, nearest, exact, exact_length, out);
+            return Write(negative, nearest, value, out);
         if (ReadBack(l, other) == magnitude)
-            return Write(fields.negative, other, exact, exact_length, out);
+            return Write(negative, other, value, out);
     }
     return 0; // not reached: nine digits tell every binary32 apart
+}
+
+} // namespace
+
+std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out) noexcept {
+    if (format == FloatFormat::f64)
+        return ShortestText(bits, out);
+    const FloatLayout l = LayoutOf(format);
+    const FloatFields fields = FieldsOf(format, bits);
+    if (fields.kind == FloatClass::Nan || fields.kind == FloatClass::Infinity)
+        return internal::NonFiniteText(WidenedToBinary64(format, bits), out);
+    if (fields.kind == FloatClass::Zero) {
+        std::memcpy(out, fields.negative ? "-0" : "0", 2);
+        return fields.negative ? 2 : 1;
+    }
+    const std::uint64_t magnitude = bits & l.MagnitudeMask();
+    if (const std::size_t length = ShortestNear(l, magnitude, fields.negative, out))
+        return length;
+    return ShortestExact(format, magnitude, fields.negative, out);
 }
 
 std::string ShortestFloatText(FloatFormat format, std::uint64_t bits) {

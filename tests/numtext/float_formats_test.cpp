@@ -84,6 +84,98 @@ void ExpectHalfwayRounding(FloatFormat f, std::uint64_t lower) {
     EXPECT_EQ(ReadFloat(f, "-" + half), even | l.SignMask()) << Name(f) << " -" << half;
 }
 
+// A decimal: significant digits without trailing zeros, and the exponent of the first.
+struct Decimal {
+    std::string digits;
+    int k;
+
+    friend bool operator==(const Decimal &, const Decimal &) = default;
+};
+
+Decimal Normalised(std::string digits, int k) {
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    return {digits, k};
+}
+
+// The first n digits of d, and the n-digit decimal one unit above them.
+Decimal Truncated(const Decimal &d, std::size_t n) {
+    std::string head = d.digits.substr(0, n);
+    head.resize(n, '0');
+    return Normalised(head, d.k);
+}
+Decimal NextUp(const Decimal &d, std::size_t n) {
+    std::string head = d.digits.substr(0, n);
+    head.resize(n, '0');
+    std::size_t i = n;
+    while (i > 0 && head[i - 1] == '9')
+        head[--i] = '0';
+    if (i == 0)
+        return {"1", d.k + 1};
+    ++head[i - 1];
+    return Normalised(head, d.k);
+}
+
+std::string TextOf(const Decimal &d) {
+    return d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.k);
+}
+
+// The significant digits of a written text, for the texts other than a positional integer.
+Decimal Parsed(std::string text) {
+    if (text[0] == '-')
+        text.erase(0, 1);
+    int exponent = 0;
+    if (const auto e = text.find('e'); e != std::string::npos) {
+        exponent = std::stoi(text.substr(e + 1));
+        text.resize(e);
+    }
+    const auto point = text.find('.');
+    const int integer_digits = static_cast<int>(point == std::string::npos ? text.size() : point);
+    if (point != std::string::npos)
+        text.erase(point, 1);
+    const auto first = text.find_first_not_of('0');
+    return Normalised(text.substr(first), integer_digits - 1 - static_cast<int>(first) + exponent);
+}
+
+// The shortest digits by their definition, over exact digits and the reader: the fewest
+// that read back, the nearer of the two candidates around the value (ties to the even one).
+Decimal ExpectedShortest(FloatFormat f, std::uint64_t magnitude) {
+    const Scaled s = ScaledOf(f, magnitude);
+    const std::string digits = test_support::ExactDigits(s.m, s.q);
+    const Decimal exact =
+        Normalised(digits, static_cast<int>(digits.size()) - 1 + std::min(s.q, 0));
+    for (std::size_t n = 1;; ++n) {
+        const Decimal lower = Truncated(exact, n), upper = NextUp(exact, n);
+        if (n >= exact.digits.size())
+            return exact;
+        const std::string rest = exact.digits.substr(n);
+        const bool last_odd = (exact.digits[n - 1] - '0') % 2 != 0;
+        const bool upper_nearer =
+            rest[0] > '5' || (rest[0] == '5' && (rest.size() > 1 || last_odd));
+        const Decimal &nearer = upper_nearer ? upper : lower;
+        const Decimal &farther = upper_nearer ? lower : upper;
+        if (ReadFloat(f, TextOf(nearer)) == magnitude)
+            return nearer;
+        if (ReadFloat(f, TextOf(farther)) == magnitude)
+            return farther;
+    }
+}
+
+// A positive pattern's shortest text against the definition; a positional integer is the
+// exact value itself.
+void ExpectShortest(FloatFormat f, std::uint64_t magnitude, const std::string &text) {
+    if (text.find_first_of(".e") == std::string::npos) {
+        const Scaled s = ScaledOf(f, magnitude);
+        // The exact digits are those of m x 2^q, or of m x 5^-q, the value times 10^-q.
+        const std::string padding(static_cast<std::size_t>(std::max(-s.q, 0)), '0');
+        EXPECT_EQ(text + padding, test_support::ExactDigits(s.m, s.q))
+            << Name(f) << ' ' << magnitude;
+        return;
+    }
+    EXPECT_EQ(Parsed(text), ExpectedShortest(f, magnitude))
+        << Name(f) << ' ' << magnitude << ' ' << text;
+}
+
 TEST(FloatFormats, Fields) {
     struct Case {
         FloatFormat f;
@@ -229,6 +321,8 @@ TEST(FloatFormats, EveryNarrowPattern) {
             ASSERT_EQ(ReadFloat(f, text), bits) << Name(f) << ' ' << bits << ' ' << text;
             if ((bits & l.SignMask()) == 0 && bits < l.OverflowMagnitude())
                 ExpectHalfwayRounding(f, bits);
+            if ((bits & l.SignMask()) == 0 && bits != 0 && bits < l.OverflowMagnitude())
+                ExpectShortest(f, bits, text);
         }
     }
 }
