@@ -20,7 +20,8 @@ constexpr std::string_view kUsage =
     "Usage: quadra-cli [--int | --double | --auto] [--add INTEGER] [--format text|json]\n"
     "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"
     "                  [--op NAME [--width 8|16|32|64] [--carry-in 0|1]]\n"
-    "                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] [--compare B]\n";
+    "                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] [--compare B]\n"
+    "                  [--as f32|f16|bf16|e5m2|e4m3|f64] [--lanes]\n";
 
 constexpr std::string_view kHelp = R"(
 Shows a 64-bit pattern in every representation: the signed integer, the double, the
@@ -39,6 +40,13 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       3f"); a hex float (0x1.8p-3); a decimal integer from
                       -2^63 to 2^64 - 1; a decimal real, inf or nan, correctly
                       rounded; or a debugger's line "0x7ffe5fa0:<tab>VALUE"
+  --as f32|f16|bf16|e5m2|e4m3|f64
+                      read real numbers into that binary floating format, binary32,
+                      binary16, bfloat16, 8-bit e5m2 or e4m3, or binary64, correctly
+                      rounded (ties to even) whatever their length: digits with an
+                      optional "." and e exponent, or inf, infinity, nan in any
+                      case; its bits go into the low bits of the pattern, the rest
+                      zero (the last of --int, --double, --auto and --as counts)
   --add INTEGER       the addend of the flags (default 0)
   --format text|json  a block per input for reading (the default), or one JSON
                       object per line, where a byte outside well-formed UTF-8
@@ -49,6 +57,11 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       as a hex float, its shortest text, the shortest text the
                       double entry reads back to it (none for most not-a-numbers),
                       and its exact decimal value
+  --lanes             add the pattern cut into lanes: 2 f32, 4 f16, 4 bf16, 8 e5m2,
+                      8 e4m3 (their shortest texts), and 2, 4 and 8 signed and
+                      unsigned integers of 32, 16 and 8 bits; lane 0 holds the
+                      lowest bits; in JSON the key lanes lists them lane 0 first,
+                      in the text block the highest lane comes first
   --swap-bytes        reverse the eight bytes of each input's pattern before it
                       is shown (for a value taken from the other byte order)
   --next N            show the double N representable values above each input's
@@ -151,6 +164,22 @@ std::optional<std::uint64_t> ReadCount(std::string_view text) {
     return count;
 }
 
+std::optional<Exit> TakeFloatFormat(std::optional<std::string_view> text, Options &options) {
+    constexpr std::string_view names[] = {"f64", "f32", "f16", "bf16", "e5m2", "e4m3"};
+    constexpr numtext::FloatFormat formats[] = {
+        numtext::FloatFormat::f64,  numtext::FloatFormat::f32,  numtext::FloatFormat::f16,
+        numtext::FloatFormat::bf16, numtext::FloatFormat::e5m2, numtext::FloatFormat::e4m3};
+    if (!text)
+        return UsageError("--as needs a FORMAT: f32, f16, bf16, e5m2, e4m3 or f64");
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        if (*text == names[i]) {
+            options.mode = Mode::Float;
+            options.float_format = formats[i];
+            return std::nullopt;
+        }
+    return UsageError("--as: " + Quoted(*text) + " is not f32, f16, bf16, e5m2, e4m3 or f64");
+}
+
 std::optional<Exit> TakeSteps(std::string_view name, std::optional<std::string_view> text,
                               Options &options) {
     const std::string option(name);
@@ -211,13 +240,21 @@ std::optional<Exit> TakeText(std::string_view name, std::optional<std::string_vi
 
 // An operand of --with, --with2 or --compare, read as the inputs are.
 std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mode mode,
-                                std::uint64_t &bits) {
+                                numtext::FloatFormat float_format, std::uint64_t &bits) {
     if (mode == Mode::Integer) {
         if (const auto value = numtext::ReadInt64(text)) {
             bits = std::bit_cast<std::uint64_t>(*value);
             return std::nullopt;
         }
         return UsageError(std::string(name) + ": " + Quoted(text) + " is not a 64-bit integer");
+    }
+    if (mode == Mode::Float) {
+        if (const auto read = numtext::ReadFloat(float_format, text)) {
+            bits = *read;
+            return std::nullopt;
+        }
+        return UsageError(std::string(name) + ": " + Quoted(text) +
+                          " is not a decimal number, inf or nan");
     }
     if (mode == Mode::Auto) {
         const numtext::PatternReading pattern = numtext::ReadPattern(text);
@@ -244,7 +281,8 @@ std::optional<Exit> TakeFloatWork(Options &options) {
     FloatWork &work = options.work;
     if (options.compare) {
         work.compare = true;
-        if (auto exit = TakeOperand("--compare", *options.compare, options.mode, work.compared))
+        if (auto exit = TakeOperand("--compare", *options.compare, options.mode,
+                                    options.float_format, work.compared))
             return exit;
     }
     if (!options.fop) {
@@ -279,10 +317,12 @@ std::optional<Exit> TakeFloatWork(Options &options) {
     if (operands >= 3 && !options.with2)
         return UsageError("--fop fma needs --with2 C");
     if (options.with)
-        if (auto exit = TakeOperand("--with", *options.with, options.mode, work.b))
+        if (auto exit =
+                TakeOperand("--with", *options.with, options.mode, options.float_format, work.b))
             return exit;
     if (options.with2)
-        if (auto exit = TakeOperand("--with2", *options.with2, options.mode, work.c))
+        if (auto exit =
+                TakeOperand("--with2", *options.with2, options.mode, options.float_format, work.c))
             return exit;
     return std::nullopt;
 }
@@ -354,7 +394,8 @@ std::optional<Exit> ParseArguments(std::span<const std::string_view> args, Optio
         const bool takes_value = name == "--add" || name == "--format" || name == "--next" ||
                                  name == "--prev" || name == "--op" || name == "--width" ||
                                  name == "--carry-in" || name == "--fop" || name == "--with" ||
-                                 name == "--with2" || name == "--rounding" || name == "--compare";
+                                 name == "--with2" || name == "--rounding" || name == "--compare" ||
+                                 name == "--as";
         if (value && !takes_value)
             return UsageError("option " + Quoted(name) + " takes no value");
 
@@ -370,6 +411,10 @@ std::optional<Exit> ParseArguments(std::span<const std::string_view> args, Optio
             options.mode = Mode::Auto;
         else if (name == "--extended")
             options.extended = true;
+        else if (name == "--lanes")
+            options.lanes = true;
+        else if (name == "--as")
+            exit = TakeFloatFormat(take_value(), options);
         else if (name == "--swap-bytes")
             options.swap_bytes = true;
         else if (name == "--add")

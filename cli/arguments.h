@@ -2,6 +2,7 @@
 
 #include "render.h"
 
+#include "numtext/float_formats.h"
 #include "numtext/pattern_read.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@ namespace cli {
 // How much of a refused input a message shows: enough to recognise it, no screenfuls.
 inline constexpr std::size_t kShownInput = 64;
 
-enum class Mode { Integer, Double, Auto };
+enum class Mode { Integer, Double, Auto, Float };
 enum class Format { Text, Json };
 
 struct Options {
@@ -25,6 +26,8 @@ struct Options {
     Format format = Format::Text;
     std::int64_t addend = 0;
     bool extended = false;
+    bool lanes = false;
+    numtext::FloatFormat float_format = numtext::FloatFormat::f64; // Mode::Float, --as
     bool swap_bytes = false;
     std::uint64_t steps = 0; // the count of --next or --prev, 0 for neither
     bool steps_up = true;

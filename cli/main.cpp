@@ -74,12 +74,12 @@ class Session {
         value = Adjusted(value);
         if (options_.format == Format::Json) {
             cli::PutJsonObject(out_, input, value, options_.addend, options_.extended,
-                               Instruction(), options_.work);
+                               Instruction(), options_.work, options_.lanes);
         } else {
             if (blocks_++ != 0)
                 out_.Put('\n');
             cli::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction(),
-                              options_.work);
+                              options_.work, options_.lanes);
         }
         if (interactive_)
             out_.Flush();
@@ -123,6 +123,13 @@ class Session {
             if (!read)
                 return "not a 64-bit integer";
             value = *read;
+            return nullptr;
+        }
+        if (options_.mode == Mode::Float) {
+            const auto read = numtext::ReadFloat(options_.float_format, input);
+            if (!read)
+                return "not a decimal number, inf or nan";
+            value = std::bit_cast<std::int64_t>(*read);
             return nullptr;
         }
         if (options_.mode == Mode::Auto) {

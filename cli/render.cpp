@@ -6,6 +6,7 @@
 #include "numtext/number_format.h"
 #include "numtext/readings.h"
 #include "numtext/real_text.h"
+#include "views/lanes.h"
 #include "views/views.h"
 
 #include <bit>
@@ -285,6 +286,36 @@ void PutViewLine(Output &out, std::size_t length, void (*writer)(std::uint64_t, 
     out.Commit(kept + 1);
 }
 
+// The lanes object: each type's lane texts, lane 0 first, which need quotes but no escapes.
+void PutLanesJson(Output &out, std::uint64_t bits) {
+    out.Put(", \"lanes\": {");
+    for (const views::LaneType type : views::kLaneTypes) {
+        char *const start = out.Reserve(16 + 8 * (views::kLaneTextMax + 4));
+        char *at = start;
+        if (type != views::kLaneTypes[0])
+            at = Append(at, ", ");
+        *at++ = '"';
+        const std::string_view key = views::LaneKey(type);
+        std::memcpy(at, key.data(), key.size());
+        at = Append(at + key.size(), "\": [\"");
+        for (int lane = 0; lane < views::LaneCount(type); ++lane) {
+            if (lane != 0)
+                at = Append(at, "\", \"");
+            at += views::LaneText(bits, type, lane, at);
+        }
+        at = Append(at, "\"]");
+        out.Commit(static_cast<std::size_t>(at - start));
+    }
+    out.Put('}');
+}
+
+void PutLanesText(Output &out, std::uint64_t bits) {
+    for (const views::LaneType type : views::kLaneTypes) {
+        out.Put(views::LanesLine(bits, type));
+        out.Put('\n');
+    }
+}
+
 void PutExtendedText(Output &out, std::uint64_t bits) {
     PutTextLine<numtext::kUnsignedTextMax>(out, "Unsigned", bits, numtext::UnsignedText);
     PutTextLine<numtext::kOctalTextMax>(out, "Octal", bits, numtext::OctalText);
@@ -428,7 +459,8 @@ void PutComparisonText(Output &out, std::uint64_t a, std::uint64_t b) {
 } // namespace
 
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
-                   bool extended, const Instruction *instruction, const FloatWork &work) {
+                   bool extended, const Instruction *instruction, const FloatWork &work,
+                   bool lanes) {
     const std::uint64_t bits = Bits(value);
     out.Put("{\"input\": ");
     PutJsonString(out, input);
@@ -452,7 +484,7 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     at = Append(at, "\", \"addend\": \"");
     at += numtext::Int64Text(addend, at);
     at = Append(at, "\", \"flags\": ");
-    const bool more = extended || instruction != nullptr || work.operate || work.compare;
+    const bool more = extended || instruction != nullptr || work.operate || work.compare || lanes;
     at = AppendFlags(at, value, addend, !more);
     out.Commit(static_cast<std::size_t>(at - start));
     if (!more)
@@ -465,6 +497,8 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
         PutOperationJson(out, bits, work);
     if (work.compare)
         PutComparisonJson(out, bits, work.compared);
+    if (lanes)
+        PutLanesJson(out, bits);
     out.Put("}\n");
 }
 
@@ -488,7 +522,7 @@ void PutJsonCutRefusal(Output &out, std::string_view head, std::uint64_t size,
 }
 
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended,
-                  const Instruction *instruction, const FloatWork &work) {
+                  const Instruction *instruction, const FloatWork &work, bool lanes) {
     const std::uint64_t bits = Bits(value);
     PutTextLine<numtext::kInt64TextMax>(
         out, "Integer", [value](char *text) { return numtext::Int64Text(value, text); });
@@ -516,6 +550,8 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
         PutOperationText(out, bits, work);
     if (work.compare)
         PutComparisonText(out, bits, work.compared);
+    if (lanes)
+        PutLanesText(out, bits);
 }
 
 } // namespace cli

@@ -31,10 +31,11 @@ struct FloatWork {
 // One line of JSON for an accepted input: the keys input, integer, double, hex, binary,
 // sign, exponent, fraction, addend and flags, in that order; when extended, then unsigned,
 // octal, hexfloat, shortest, roundtrip (null when there is none) and exact; with an
-// instruction, the key op; then fop and compare when that work is asked for.
+// instruction, the key op; then fop and compare when that work is asked for; with lanes,
+// last, the key lanes: an object of each lane type's texts, lane 0 first.
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
                    bool extended = false, const Instruction *instruction = nullptr,
-                   const FloatWork &work = {});
+                   const FloatWork &work = {}, bool lanes = false);
 
 // One line of JSON for a refused input: {"input": ..., "error": ...}.
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message);
@@ -47,8 +48,10 @@ void PutJsonCutRefusal(Output &out, std::string_view head, std::uint64_t size,
 // The block a person reads like the window: the two entries, the hex line over the binary
 // line in the window's columns, the three binary64 fields, the addend and the flags; when
 // extended, a labelled line for each further reading; with an instruction, its own lines;
-// then a block for the floating-point operation and one for the comparison when asked for.
+// then a block for the floating-point operation and one for the comparison when asked for;
+// with lanes, a line for each lane type.
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended = false,
-                  const Instruction *instruction = nullptr, const FloatWork &work = {});
+                  const Instruction *instruction = nullptr, const FloatWork &work = {},
+                  bool lanes = false);
 
 } // namespace cli

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -1376,6 +1378,206 @@ TEST(Op, UsageErrors) {
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+
+const std::vector<std::string> kLaneKeys{"f32", "f16", "bf16", "e5m2", "e4m3", "i32",
+                                         "u32", "i16", "u16",  "i8",   "u8"};
+
+std::vector<std::string> Items(const json_check::Value &list) {
+    std::vector<std::string> items;
+    for (const json_check::Value &item : list.items)
+        items.push_back(item.text);
+    return items;
+}
+
+// The integer lanes of a pattern by plain shifts and casts, lane 0 first.
+std::vector<std::string> IntegerLanes(std::uint64_t pattern, const std::string &key) {
+    std::vector<std::string> lanes;
+    const int width = std::stoi(key.substr(1));
+    for (int lane = 0; lane < 64 / width; ++lane) {
+        const std::uint64_t bits = pattern >> (lane * width);
+        if (key == "i32")
+            lanes.push_back(std::to_string(static_cast<std::int32_t>(bits)));
+        else if (key == "u32")
+            lanes.push_back(std::to_string(static_cast<std::uint32_t>(bits)));
+        else if (key == "i16")
+            lanes.push_back(std::to_string(static_cast<std::int16_t>(bits)));
+        else if (key == "u16")
+            lanes.push_back(std::to_string(static_cast<std::uint16_t>(bits)));
+        else if (key == "i8")
+            lanes.push_back(std::to_string(static_cast<std::int8_t>(bits)));
+        else
+            lanes.push_back(std::to_string(static_cast<std::uint8_t>(bits)));
+    }
+    return lanes;
+}
+
+std::uint64_t PatternOf(const json_check::Value &object) {
+    return std::stoull(Field(object, "hex"), nullptr, 16);
+}
+
+TEST(Lanes, JsonEndsWithEveryLaneLaneZeroFirst) {
+    const Result run = RunCli({"--format", "json", "--lanes", "$BF8000003C000001"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 1u);
+    std::vector<std::string> keys = kKeyOrder;
+    keys.push_back("lanes");
+    EXPECT_EQ(Keys(objects[0]), keys);
+    const json_check::Value &lanes = *objects[0].Find("lanes");
+    EXPECT_EQ(Keys(lanes), kLaneKeys);
+    // 2^-7 (1 + 2^-23): seven digits are the fewest that the binary32 reader takes back.
+    EXPECT_EQ(Items(*lanes.Find("f32")), (std::vector<std::string>{"0.007812501", "-1"}));
+    EXPECT_EQ(Items(*lanes.Find("f16")), (std::vector<std::string>{"6e-08", "1", "0", "-1.875"}));
+    EXPECT_EQ(Items(*lanes.Find("e4m3")),
+              (std::vector<std::string>{"0.002", "0", "0", "1.5", "0", "0", "-0", "-1.9"}));
+    for (const std::string key : {"i32", "u32", "i16", "u16", "i8", "u8"})
+        EXPECT_EQ(Items(*lanes.Find(key)), IntegerLanes(0xBF8000003C000001, key)) << key;
+}
+
+// Random patterns: the integer lanes as plain casts give them, and each floating lane's
+// text read back by --as into the same bits.
+TEST(Lanes, RandomPatternsAgreeWithTheirReadingBack) {
+    std::mt19937_64 rng(1717);
+    std::string input;
+    for (int i = 0; i < 300; ++i)
+        input += "$" + HexOf(rng() >> (rng() % 64)) + "\n";
+    const Result run = RunCli({"--format", "json", "--lanes"}, {.input = input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 300u);
+    const std::vector<std::pair<std::string, int>> floats{
+        {"f32", 32}, {"f16", 16}, {"bf16", 16}, {"e5m2", 8}, {"e4m3", 8}};
+    for (const auto &[key, width] : floats) {
+        std::string texts;
+        std::vector<std::uint64_t> expected;
+        for (const auto &object : objects) {
+            const std::uint64_t pattern = PatternOf(object);
+            const auto lanes = Items(*object.Find("lanes")->Find(key));
+            ASSERT_EQ(lanes.size(), static_cast<std::size_t>(64 / width));
+            for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+                if (lanes[lane] == "Nan")
+                    continue;
+                texts += lanes[lane] + "\n";
+                expected.push_back(pattern >> (lane * static_cast<std::size_t>(width)) &
+                                   ((std::uint64_t{1} << width) - 1));
+            }
+        }
+        const Result back = RunCli({"--format", "json", "--as", key}, {.input = texts});
+        EXPECT_EQ(back.status, 0) << back.err;
+        const auto read = JsonLines(back.out);
+        ASSERT_EQ(read.size(), expected.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            EXPECT_EQ(PatternOf(read[i]), expected[i]) << key << ' ' << Field(read[i], "input");
+    }
+    for (const auto &object : objects)
+        for (const std::string key : {"i32", "u32", "i16", "u16", "i8", "u8"})
+            EXPECT_EQ(Items(*object.Find("lanes")->Find(key)),
+                      IntegerLanes(PatternOf(object), key));
+}
+
+// Binary32 1 and -1 side by side: every lane worked by hand, each right-aligned under the
+// last byte it holds, the highest lane first.
+TEST(Lanes, TextBlockEndsWithALinePerLaneType) {
+    const Result plain = RunCli({"$3F800000BF800000", "-1"});
+    const Result run = RunCli({"--lanes", "$3F800000BF800000", "-1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out), plain_lines = Lines(plain.out);
+    ASSERT_EQ(lines.size(), plain_lines.size() + 22);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9),
+              std::vector<std::string>(plain_lines.begin(), plain_lines.begin() + 9));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 20),
+              (std::vector<std::string>{
+                  "f32                                       1                              -1",
+                  "f16                   1.875               0          -1.875               0",
+                  "bf16                      1               0              -1               0",
+                  "e5m2            1.8      -0       0       0    -1.8      -0       0       0",
+                  "e4m3            1.9      -0       0       0    -1.9      -0       0       0",
+                  "i32                              1065353216                     -1082130432",
+                  "u32                              1065353216                      3212836864",
+                  "i16                   16256               0          -16512               0",
+                  "u16                   16256               0           49024               0",
+                  "i8               63    -128       0       0     -65    -128       0       0",
+                  "u8               63     128       0       0     191     128       0       0",
+              }));
+    EXPECT_EQ(lines[20], "");
+    EXPECT_EQ(lines[21], "Integer    -1");
+}
+
+TEST(As, ReadsIntoTheLowBitsCorrectlyRounded) {
+    const struct {
+        std::string format, input, hex;
+    } cases[] = {
+        {"f32", "0.1", "000000003DCCCCCD"},
+        {"f32", "-1e39", "00000000FF800000"},
+        {"f32", "nan", "000000007FC00000"},
+        {"f16", "65519.99", "0000000000007BFF"},
+        {"f16", "65520", "0000000000007C00"},
+        {"f16", "-5.960464477539063e-8", "0000000000008001"},
+        {"bf16", "-NaN", "000000000000FFC0"},
+        {"bf16", "3.140625", "0000000000004049"},
+        {"e5m2", "61440", "000000000000007C"},
+        {"e4m3", "464", "000000000000007E"},
+        {"e4m3", "464.000000000000000000000000000000000000000001", "000000000000007F"},
+        {"e4m3", "-inf", "00000000000000FF"},
+        {"f64", "0.1", "3FB999999999999A"},
+        {"f64", "2.4703282292062328e-324", "0000000000000001"},
+        {"f64", "9007199254740993", "4340000000000000"},
+        {"f64", "9007199254740993.0000000000000000000000000000001", "4340000000000001"},
+    };
+    for (const auto &c : cases) {
+        const Result run = RunCli({"--format", "json", "--as", c.format, "--", c.input});
+        EXPECT_EQ(run.status, 0) << c.format << ' ' << c.input << ' ' << run.err;
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), 1u);
+        EXPECT_EQ(Field(objects[0], "hex"), c.hex) << c.format << ' ' << c.input;
+    }
+}
+
+TEST(As, RefusedInputsAndUsageErrors) {
+    const Result run = RunCli({"--as", "f16", "1", "0x10", " 1", "1e", "--", "--1", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quadra-cli: \"0x10\": not a decimal number, inf or nan\n"
+                       "quadra-cli: \" 1\": not a decimal number, inf or nan\n"
+                       "quadra-cli: \"1e\": not a decimal number, inf or nan\n"
+                       "quadra-cli: \"--1\": not a decimal number, inf or nan\n");
+    EXPECT_EQ(Lines(run.out).size(), 2 * 9u + 1);
+    for (const auto &[args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"1", "--as"}, "quadra-cli: --as needs a FORMAT"},
+             {{"--as", "F32", "1"}, "quadra-cli: --as: \"F32\" is not f32, f16, bf16"},
+             {{"--lanes=1", "1"}, "quadra-cli: option \"--lanes\" takes no value"}}) {
+        const Result usage = RunCli(args);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_TRUE(usage.err.starts_with(message)) << usage.err;
+    }
+}
+
+// The binary32 reader against the standard library's, on random texts through one run.
+TEST(As, Binary32AgreesWithTheStandardReader) {
+    std::mt19937_64 rng(3217);
+    std::string input;
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string digits = std::to_string(rng() >> (rng() % 60));
+        const std::string text = (rng() % 2 ? "-" : "") + digits.substr(0, 1) + "." +
+                                 digits.substr(1) + "e" +
+                                 std::to_string(static_cast<int>(rng() % 100) - 55);
+        float value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc())
+            continue; // out of range: the standard reader leaves the value
+        input += text + "\n";
+        expected.push_back(std::bit_cast<std::uint32_t>(value));
+    }
+    const Result run = RunCli({"--format", "json", "--as", "f32"}, {.input = input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), expected.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(PatternOf(objects[i]), expected[i]) << Field(objects[i], "input");
 }
 
 } // namespace
