@@ -145,6 +145,10 @@ std::string LaneRowName(LaneType type) {
     return std::to_string(LaneCount(type)) + " × " + std::string(LaneKey(type));
 }
 
+std::string ByteColumnName(int byte) {
+    return "Octet " + std::to_string(byte);
+}
+
 std::string LaneTip(std::uint64_t pattern, LaneType type, int lane) {
     const int width = LaneWidth(type);
     const std::uint64_t bits = LaneBits(pattern, type, lane);

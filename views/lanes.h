@@ -46,8 +46,10 @@ std::optional<std::uint64_t> ReadLane(LaneType type, std::string_view text) noex
 // Why a refused text was refused, for the cell that was edited, in UTF-8.
 std::string LaneRefusal(LaneType type, std::string_view text);
 
-// The row's name in the laboratory: "2 × f32", "8 × u8".
+// The row's name in the laboratory: "2 × f32", "8 × u8"; a column's, over one byte of the
+// pattern (0 the lowest): "Octet 7".
 std::string LaneRowName(LaneType type);
+std::string ByteColumnName(int byte);
 
 // A lane's tip: its hex digits; for a floating lane its fields, its class and its exact value,
 // for an integer lane its value; in UTF-8.

@@ -2,6 +2,7 @@
 
 #include "flagstab.h"
 #include "floattab.h"
+#include "formatstab.h"
 
 #include "views/lab.h"
 
@@ -27,6 +28,7 @@ TLabWindow::TLabWindow(QWidget *parent) : QWidget(parent, Qt::Window), tabs(new 
     layout->addWidget(tabs);
     resize(kStartSize);
     connect(tabs, &QTabWidget::currentChanged, this, &TLabWindow::tabsCurrentChanged);
+    AddTab(new TFormatsTab, FromUtf8(views::kFormatsTabTitle));
     AddTab(new TFlagsTab, FromUtf8(views::kFlagsTabTitle));
     AddTab(new TFloatTab, FromUtf8(views::kFloatTabTitle));
 }
