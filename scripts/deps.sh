@@ -9,6 +9,7 @@ packages=(
     libfast-float-dev libfmt-dev libdouble-conversion-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-liberation
+    xvfb dbus at-spi2-core python3-pyatspi
     clang clang-format
     appstream desktop-file-utils
     dpkg-dev man-db groff-base

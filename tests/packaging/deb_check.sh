@@ -30,8 +30,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Description) == *$'\n'* ]] || fail "no long description"
 depends=$(field Depends)
 [[ $depends == *libc6* && $depends == *libstdc++6* ]] || fail "Depends not derived: $depends"
-if [[ $with_app == ON && $depends != *libqt6widgets6* ]]; then
-    fail "Depends lacks Qt: $depends"
+if [[ $with_app == ON && ($depends != *libqt6widgets6* || $depends != *qt6-translations-l10n*) ]]; then
+    fail "Depends lacks Qt or its French texts: $depends"
 fi
 
 root=$work/root
