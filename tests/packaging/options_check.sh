@@ -47,4 +47,12 @@ expect_same "the values of --format=j" "json" "$(complete_words --format = j)" "
     "completion"
 expect_same "the value of --add is free" "" "$(complete_words --add '')" "expected" \
     "completion"
+expect_same "the instructions of --op" \
+    "$(printf '%s\n' add adc sub sbb cmp and or xor test neg inc dec shl shr sar rol ror mul imul |
+        sort)" \
+    "$(complete_words --op '')" "expected" "completion"
+expect_same "the instructions of --op=s" "$(printf '%s\n' sar sbb shl shr sub | sort)" \
+    "$(complete_words --op = s)" "expected" "completion"
+expect_same "the values of --width" "$(printf '%s\n' 8 16 32 64 | sort)" \
+    "$(complete_words --width '')" "expected" "completion"
 exit $status
