@@ -27,7 +27,8 @@ constexpr bool Parity(std::uint64_t result) noexcept {
 
 class Builder {
   public:
-    Builder(Execution &execution) : e_(execution), top_(std::uint64_t{1} << (e_.width - 1)) {}
+    explicit Builder(Execution &execution)
+        : e_(execution), top_(std::uint64_t{1} << (e_.width - 1)) {}
 
     void Set(Flag flag, FlagState state) { e_.flags[static_cast<std::size_t>(flag)] = state; }
     void Set(Flag flag, bool value) { Set(flag, Bit(value)); }
