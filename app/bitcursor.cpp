@@ -60,6 +60,9 @@ void TBitCursor::SetBit(int to) {
 void TBitCursor::SetPattern(std::uint64_t to) {
     const std::uint64_t changed = pattern ^ to;
     pattern = to;
+    // Without assistive technology listening, no one is told.
+    if (!QAccessible::isActive())
+        return;
     for (int b = 0; b < 64; ++b) {
         if (((changed >> b) & 1) == 0)
             continue;

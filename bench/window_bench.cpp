@@ -1,17 +1,23 @@
 // A keystroke in "+ Integer" in the real window, Qt's work included: the text set, the sum
 // line and the laboratory's tab rewritten, and the pending paints done, on the offscreen
 // platform unless another is chosen. BM_AddendKeystroke/lab_closed is the same keystroke
-// with the laboratory never opened.
+// with the laboratory never opened. BM_BitFlip flips bit 52 of the binary line with Space at
+// its cursor (the tooltip and the accessibility events follow the cursor) or with a click on
+// its digit: the window rewrites every view either way.
 
 #include "lab/labwindow.h"
 #include "mainform.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include <memory>
@@ -72,5 +78,48 @@ void BM_AddendKeystroke_LabClosed(benchmark::State &state) {
 }
 BENCHMARK(BM_AddendKeystroke_LabOpen)->Name("BM_AddendKeystroke/lab_open")->UseRealTime();
 BENCHMARK(BM_AddendKeystroke_LabClosed)->Name("BM_AddendKeystroke/lab_closed")->UseRealTime();
+
+void BitFlip(benchmark::State &state, bool key) {
+    Application();
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    auto *txtBin = form->findChild<QLabel *>(QStringLiteral("txtBin"));
+    txtBin->setFocus(Qt::TabFocusReason);
+    for (int n = 0; n < 11; ++n) { // from bit 63 to bit 52
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(txtBin, &right);
+    }
+    // The digit's middle, where the bit's accessible child says it lies.
+    const QRect digit = QAccessible::queryAccessibleInterface(txtBin)->child(63 - 52)->rect();
+    const QPointF at = txtBin->mapFromGlobal(digit.center());
+    const QPointF global = digit.center();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (key) {
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(txtBin, &space);
+        } else {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent click(type, at, global, Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(txtBin, &click);
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    form.reset();
+    QCoreApplication::processEvents();
+}
+
+void BM_BitFlip_Key(benchmark::State &state) {
+    BitFlip(state, true);
+}
+void BM_BitFlip_Click(benchmark::State &state) {
+    BitFlip(state, false);
+}
+BENCHMARK(BM_BitFlip_Key)->Name("BM_BitFlip/key")->UseRealTime();
+BENCHMARK(BM_BitFlip_Click)->Name("BM_BitFlip/click")->UseRealTime();
 
 } // namespace
