@@ -484,7 +484,7 @@ void TMainForm::txtContextMenu(QLabel &box, QPoint pos) {
 void TMainForm::edContextMenu(QLineEdit &entry, const QContextMenuEvent &event) {
     QMenu *menu = entry.createStandardContextMenu();
     menu->addSeparator();
-    menu->addMenu(CopyMenu(*menu));
+    menu->addMenu(CopyMenu(*menu, entry));
     menu->addAction(PasteAction);
     menu->addSeparator();
     menu->addAction(LabAction);
@@ -631,7 +631,7 @@ QMenu *TMainForm::BoxMenu(QLabel &box) {
                         &TMainForm::txtHexaSwapBytes);
     }
     menu->addSeparator();
-    menu->addMenu(CopyMenu(*menu));
+    menu->addMenu(CopyMenu(*menu, box));
     menu->addAction(PasteAction);
     menu->addSeparator();
     menu->addAction(LabAction);
@@ -640,10 +640,12 @@ QMenu *TMainForm::BoxMenu(QLabel &box) {
 
 // "Copier comme": every reading of the stored pattern, built when the menu opens, so that it is
 // the value the views show and not text half typed into an entry.
-QMenu *TMainForm::CopyMenu(QWidget &parent) {
+QMenu *TMainForm::CopyMenu(QWidget &parent, const QWidget &control) {
     auto *menu = new QMenu(QStringLiteral("Copier comme"), &parent);
-    for (const views::CopyItem &item :
-         views::CopyItems(std::bit_cast<std::uint64_t>(Value), NumberFormat)) {
+    // The addend's entry and its echo copy the stored addend's readings.
+    const bool addend = &control == ui->edIntAdd || &control == ui->txtIntAdd;
+    const auto pattern = std::bit_cast<std::uint64_t>(addend ? IntAdd : Value);
+    for (const views::CopyItem &item : views::CopyItems(pattern, NumberFormat)) {
         QAction *action = menu->addAction(FromUtf8(item.label));
         if (!item.text) {
             action->setEnabled(false);
@@ -677,6 +679,7 @@ void TMainForm::ShowValue() {
     ui->edInt->setToolTip(FromUtf8(views::IntegerTip(pattern)));
     ui->edDouble->setToolTip(FromUtf8(views::DoubleTip(pattern, NumberFormat)));
     ui->txtHexa->setToolTip(FromUtf8(views::HexTip(pattern)));
+    ui->txtSign->setToolTip(FromUtf8(views::SignTip(pattern)));
     ui->txtExp->setToolTip(FromUtf8(views::ExponentTip(pattern)));
     ui->txtMant->setToolTip(FromUtf8(views::FractionTip(pattern)));
     BitCursor->SetPattern(pattern);

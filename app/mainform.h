@@ -88,7 +88,7 @@ class TMainForm : public QWidget {
     void FlipBit(int bit);
     int BitAt(const QLabel &box, QPoint pos) const;
     QMenu *BoxMenu(QLabel &box);
-    QMenu *CopyMenu(QWidget &parent);
+    QMenu *CopyMenu(QWidget &parent, const QWidget &control);
     void ShowValue();
     void ShowSum(std::int64_t addend);
     void ShowAddend(std::int64_t addend);

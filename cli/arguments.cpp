@@ -55,7 +55,7 @@ it. Each TEXT is one input; with no TEXT, each line of standard input is one inp
                       character ever is
   --extended          add the pattern as unsigned and octal integers, and the double
                       as a hex float, its shortest text, the shortest text the
-                      double entry reads back to it (none for most not-a-numbers),
+                      double entry reads back to it (none for a not-a-number),
                       and its exact decimal value
   --lanes             add the pattern cut into lanes: 2 f32, 4 f16, 4 bf16, 8 e5m2,
                       8 e4m3 (their shortest texts), and 2, 4 and 8 signed and

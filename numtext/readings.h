@@ -49,9 +49,9 @@ std::string ShortestText(std::uint64_t bits);
 // The shortest text that ReadReal, under the window's format, reads back to these bits: the
 // exact value rounded to n = 1, 2, ... 17 significant digits (ties to even), trailing zeros
 // dropped, laid out as ShortestText lays out its digits (a positional integer padded with
-// zeros); the first n that reads back wins. "0", "-0", "+Inf", "-Inf", and "Nan" for
-// 0xFFF8000000000000 alone. Returns 0 (std::nullopt) for the other not-a-numbers and for a
-// finite pattern that no n reaches.
+// zeros); the first n that reads back wins. "0", "-0", "+Inf" and "-Inf". Returns 0
+// (std::nullopt) for every not-a-number, which the double entry refuses whatever its text,
+// and for a finite pattern that no n reaches.
 std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept;
 std::optional<std::string> RoundTripText(std::uint64_t bits);
 

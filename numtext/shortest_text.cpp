@@ -189,7 +189,7 @@ std::string ShortestText(std::uint64_t bits) {
 
 std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     if (Binary64::IsNan(bits))
-        return bits == Binary64::kDefaultNan ? internal::NonFiniteText(bits, out) : 0;
+        return 0;
     if (!Binary64::IsFinite(bits))
         return internal::NonFiniteText(bits, out);
     const bool negative = Binary64::Sign(bits);

@@ -131,8 +131,7 @@ std::string DoubleTip(std::uint64_t pattern, const numtext::NumberFormat &format
     if (const std::optional<std::string> roundTrip = numtext::RoundTripText(pattern))
         tip += *roundTrip;
     else if (Binary64::IsNan(pattern))
-        tip +=
-            "aucun (ce champ ne donne que le Not a Number $" + Hex16(Binary64::kDefaultNan) + ")";
+        tip += "aucun (ce champ refuse tout Not a Number)";
     else
         tip += "aucun (aucun texte de 17 chiffres au plus ne redonne ces bits ici)";
 
@@ -155,6 +154,21 @@ std::string HexTip(std::uint64_t pattern) {
         tip += digits.substr(2 * byte, 2);
     }
     return tip;
+}
+
+std::string SignTip(std::uint64_t pattern) {
+    const bool set = Binary64::Sign(pattern);
+    std::string tip = std::string("Bit 63, le signe : ") + (set ? "1" : "0");
+    tip += set ? "\nEntier signé : négatif, ce bit y pèse -2^63"
+               : "\nEntier signé : positif ou nul ; à 1, ce bit y pèserait -2^63";
+    tip += set ? "\nEntier non signé : ce bit y pèse 2^63"
+               : "\nEntier non signé : à 1, ce bit y pèserait 2^63";
+    if (Binary64::IsNan(pattern))
+        tip += "\nDouble : Not a Number, quel que soit ce bit";
+    else
+        tip += std::string("\nDouble : ") + (set ? "négatif" : "positif") +
+               " ; ce bit ne change que le signe, pas la valeur absolue";
+    return tip + "\nUn clic inverse ce bit.";
 }
 
 std::string ExponentTip(std::uint64_t pattern) {

@@ -31,6 +31,9 @@ std::string DoubleTip(std::uint64_t pattern, const numtext::NumberFormat &format
 // Hex line: the eight bytes in memory order, lowest address first (little-endian).
 std::string HexTip(std::uint64_t pattern);
 
+// Sign box: the sign bit's value, and what it does to each reading of the pattern.
+std::string SignTip(std::uint64_t pattern);
+
 // Exponent box: the biased field, the unbiased exponent and the class of the value.
 std::string ExponentTip(std::uint64_t pattern);
 
@@ -43,7 +46,7 @@ std::string FractionTip(std::uint64_t pattern);
 std::string FlagsTip(std::int64_t value, std::int64_t addend);
 
 // The items of the Copy menu, in menu order; `text` is empty where the reading does not exist
-// (a round-trip text for most not-a-numbers).
+// (a round-trip text for a not-a-number).
 struct CopyItem {
     std::string_view label;
     std::optional<std::string> text;

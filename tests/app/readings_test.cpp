@@ -76,6 +76,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
         QCOMPARE(edInt->toolTip(), Utf8(views::IntegerTip(bits)));
         QCOMPARE(edDouble->toolTip(), Utf8(views::DoubleTip(bits, numtext::NumberFormat{})));
         QCOMPARE(Control<QLabel>("txtHexa")->toolTip(), Utf8(views::HexTip(bits)));
+        QCOMPARE(Control<QLabel>("txtSign")->toolTip(), Utf8(views::SignTip(bits)));
         QCOMPARE(Control<QLabel>("txtExp")->toolTip(), Utf8(views::ExponentTip(bits)));
         QCOMPARE(Control<QLabel>("txtMant")->toolTip(), Utf8(views::FractionTip(bits)));
     }
@@ -201,10 +202,16 @@ void tst_MainForm::copyMenuOfEveryControl_data() {
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-// Committed as 0.1 through the double entry; each item puts its text on the clipboard.
+// Committed as 0.1 through the double entry; each item puts its text on the clipboard. The
+// addend's entry and echo copy the addend's readings, so there 0.1's bits are the addend.
 void tst_MainForm::copyMenuOfEveryControl() {
     QFETCH(QString, control);
-    Enter(edDouble, QStringLiteral("0.1"));
+    if (control == QStringLiteral("edIntAdd") || control == QStringLiteral("txtIntAdd")) {
+        Enter(edInt, QStringLiteral("5"));
+        Enter(edIntAdd, QStringLiteral("4591870180066957722"));
+    } else {
+        Enter(edDouble, QStringLiteral("0.1"));
+    }
     const QStringList expected = {
         QStringLiteral("4591870180066957722"),
         QStringLiteral("4591870180066957722"),
@@ -248,13 +255,17 @@ void tst_MainForm::copyMenuCopiesTheStoredValue() {
     QCOMPARE(CopiedTexts(Control<QWidget>("txtFlags")).value(0), QStringLiteral("-2"));
 }
 
+// No not-a-number has one, the double entry's own among them: the entry refuses "Nan".
 void tst_MainForm::noRoundTripTextDisablesItsItem() {
-    Enter(edInt, QStringLiteral("$7FF0000000000001"));
-    const QStringList copied = CopiedTexts(Control<QWidget>("txtMant"));
-    QCOMPARE(copied.size(), kCopyLabels.size());
-    QVERIFY(copied.at(8).isNull());
-    QCOMPARE(copied.at(7), QStringLiteral("Nan"));
-    QCOMPARE(copied.at(2), QStringLiteral("0x7FF0000000000001"));
+    for (const QString &hex :
+         {QStringLiteral("7FF0000000000001"), QStringLiteral("FFF8000000000000")}) {
+        Enter(edInt, QLatin1Char('$') + hex);
+        const QStringList copied = CopiedTexts(Control<QWidget>("txtMant"));
+        QCOMPARE(copied.size(), kCopyLabels.size());
+        QVERIFY(copied.at(8).isNull());
+        QCOMPARE(copied.at(7), QStringLiteral("Nan"));
+        QCOMPARE(copied.at(2), QStringLiteral("0x") + hex);
+    }
 }
 
 QTEST_MAIN(tst_MainForm)

@@ -87,7 +87,7 @@ const Case kCases[] = {
     {"quiet not-a-number", 0x7FF8000000000000, "9221120237041090560", "777700000000000000000",
      "Nan", "Nan", nullptr, "Nan"},
     {"the entry's not-a-number", 0xFFF8000000000000, "18444492273895866368",
-     "1777700000000000000000", "Nan", "Nan", "Nan", "Nan"},
+     "1777700000000000000000", "Nan", "Nan", nullptr, "Nan"},
     {"signalling, payload 1", 0x7FF0000000000001, "9218868437227405313", "777600000000000000001",
      "Nan", "Nan", nullptr, "Nan"},
     {"all bits set", 0xFFFFFFFFFFFFFFFF, "18446744073709551615", "1777777777777777777777", "Nan",
@@ -186,7 +186,7 @@ std::string Layout(bool negative, const Expansion &exact) {
 std::optional<std::string> ReferenceRoundTrip(std::uint64_t bits) {
     const bool negative = Binary64::Sign(bits);
     if (Binary64::IsNan(bits))
-        return bits == 0xFFF8000000000000 ? std::optional<std::string>("Nan") : std::nullopt;
+        return std::nullopt;
     if (!Binary64::IsFinite(bits))
         return negative ? "-Inf" : "+Inf";
     if ((bits << 1) == 0)

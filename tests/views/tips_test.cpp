@@ -132,6 +132,30 @@ TEST(ExponentAndFractionTips, EveryClass) {
     }
 }
 
+TEST(SignTip, EachReadingOfTheSignBit) {
+    const std::string clear = "Bit 63, le signe : 0\n"
+                              "Entier signé : positif ou nul ; à 1, ce bit y pèserait -2^63\n"
+                              "Entier non signé : à 1, ce bit y pèserait 2^63\n";
+    const std::string set = "Bit 63, le signe : 1\n"
+                            "Entier signé : négatif, ce bit y pèse -2^63\n"
+                            "Entier non signé : ce bit y pèse 2^63\n";
+    const std::string click = "\nUn clic inverse ce bit.";
+    const std::string magnitude = " ; ce bit ne change que le signe, pas la valeur absolue";
+    const struct {
+        std::uint64_t pattern;
+        std::string tip;
+    } cases[] = {
+        {0, clear + "Double : positif" + magnitude + click},
+        {0x7FEFFFFFFFFFFFFF, clear + "Double : positif" + magnitude + click},
+        {0x8000000000000000, set + "Double : négatif" + magnitude + click},
+        {0xFFF0000000000000, set + "Double : négatif" + magnitude + click},
+        {0xFFFFFFFFFFFFFFFF, set + "Double : Not a Number, quel que soit ce bit" + click},
+        {0x7FF8000000000000, clear + "Double : Not a Number, quel que soit ce bit" + click},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SignTip(c.pattern), c.tip) << std::hex << c.pattern;
+}
+
 TEST(DoubleTip, Table) {
     const std::string inf = "\nHexadécimal flottant : ";
     const struct {
@@ -165,13 +189,15 @@ TEST(DoubleTip, Table) {
          "Valeur exacte :\n-Inf\nTexte le plus court : -Inf\nAller-retour : -Inf" + inf +
              "-Inf\nValeur suivante : -1.7976931348623157e+308 ($FFEFFFFFFFFFFFFF)\n"
              "  écart infini\nValeur précédente : aucune (-Inf est la plus petite)"},
+        // The entry reads its own "Nan" as refused, so no text gets this pattern back.
         {"window's NaN", 0xFFF8000000000000,
-         "Valeur exacte :\nNan\nTexte le plus court : Nan\nAller-retour : Nan" + inf +
-             "Nan\nValeurs voisines : aucune (Not a Number)"},
+         "Valeur exacte :\nNan\nTexte le plus court : Nan\n"
+         "Aller-retour : aucun (ce champ refuse tout Not a Number)" +
+             inf + "Nan\nValeurs voisines : aucune (Not a Number)"},
         {"signalling NaN", 0x7FF0000000000001,
          "Valeur exacte :\nNan\nTexte le plus court : Nan\n"
          "  (tapé dans ce champ, il donnerait d'autres bits)\n"
-         "Aller-retour : aucun (ce champ ne donne que le Not a Number $FFF8000000000000)" +
+         "Aller-retour : aucun (ce champ refuse tout Not a Number)" +
              inf + "Nan\nValeurs voisines : aucune (Not a Number)"},
         {"-0", 0x8000000000000000,
          "Valeur exacte :\n-0\nTexte le plus court : -0\nAller-retour : -0\n"
