@@ -25,7 +25,8 @@ class TBitsAccessible : public QAccessibleWidget {
     mutable QAccessible::Id children[64] = {};
 };
 
-// The child index of a bit: bit 63, the leftmost digit, is child 0.
+// The child index of a bit: bit 63, the leftmost digit, is child 0. The map is its own
+// inverse, so it also gives the bit of a child.
 constexpr int BitsAccessibleChild(int bit) {
     return 63 - bit;
 }
