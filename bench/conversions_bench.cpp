@@ -32,8 +32,6 @@ using namespace bench_support;
 
 constexpr std::uint64_t kSeed = 0x5155414452410001; // fixed: every run sees the same inputs
 
-const numtext::NumberFormat kFormat{}; // the window's "." and " "
-
 std::uint64_t Pow10(int n) {
     std::uint64_t p = 1;
     while (n-- > 0)
@@ -212,7 +210,7 @@ IntSets MakeInts(std::mt19937_64 &rng) {
 TextSet MakeRealTexts(const std::vector<std::uint64_t> &bits) {
     TextSet set;
     for (std::uint64_t b : bits)
-        set.Add(numtext::RealText(b, kFormat));
+        set.Add(numtext::RealText(b, numtext::kWindowFormat));
     set.Freeze();
     return set;
 }
@@ -259,7 +257,7 @@ bool InputsAreSound(const Inputs &in) {
     };
     for (const TextSet *set : {&in.random.texts, &in.everyday.texts, &in.realText}) {
         for (std::string_view t : set->Views()) {
-            if (!numtext::ReadReal(t, kFormat))
+            if (!numtext::ReadReal(t, numtext::kWindowFormat))
                 fail("ReadReal refuses", t);
             double d = 0;
             auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
@@ -290,169 +288,137 @@ bool InputsAreSound(const Inputs &in) {
 
 void BM_RealText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[numtext::kRealTextMax];
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(numtext::RealText(bits[i], kFormat, buf));
+    ForEachInput(state, [&](std::size_t i) {
+        benchmark::DoNotOptimize(numtext::RealText(bits[i], numtext::kWindowFormat, buf));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_RealTextString(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        std::string s = numtext::RealText(bits[i], kFormat);
+    ForEachInput(state, [&](std::size_t i) {
+        std::string s = numtext::RealText(bits[i], numtext::kWindowFormat);
         benchmark::DoNotOptimize(s.data());
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_ToCharsG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[32];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         auto r = std::to_chars(buf, buf + sizeof buf, std::bit_cast<double>(bits[i]),
                                std::chars_format::general, 15);
         benchmark::DoNotOptimize(r.ptr);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_SnprintfG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[32];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(
             std::snprintf(buf, sizeof buf, "%.15G", std::bit_cast<double>(bits[i])));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 // ---- Reading a binary64 ----
 
 void BM_ReadReal(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(numtext::ReadReal(texts[i], kFormat));
-        i = (i + 1) & kMask;
-    }
+    ForEachInput(state, [&](std::size_t i) {
+        benchmark::DoNotOptimize(numtext::ReadReal(texts[i], numtext::kWindowFormat));
+    });
 }
 
 void BM_ReadRealFallback(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(numtext::ReadReal(texts[i], 0xFFF8000000000000, kFormat));
-        i = (i + 1) & kMask;
-    }
+    ForEachInput(state, [&](std::size_t i) {
+        benchmark::DoNotOptimize(
+            numtext::ReadReal(texts[i], 0xFFF8000000000000, numtext::kWindowFormat));
+    });
 }
 
 void BM_FromChars(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         std::string_view t = texts[i];
         double d = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), d);
         benchmark::DoNotOptimize(d);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_Strtod(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         char *end;
         benchmark::DoNotOptimize(std::strtod(texts[i].data(), &end));
         benchmark::DoNotOptimize(end);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 // ---- Reading an integer ----
 
 void BM_ReadInt64(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(numtext::ReadInt64(texts[i]));
-        i = (i + 1) & kMask;
-    }
+    ForEachInput(state,
+                 [&](std::size_t i) { benchmark::DoNotOptimize(numtext::ReadInt64(texts[i])); });
 }
 
 void BM_ReadInt64Fallback(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(numtext::ReadInt64(texts[i], INT64_MIN));
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_FromCharsInt64(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         std::string_view t = texts[i];
         std::int64_t v = 0;
         auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         benchmark::DoNotOptimize(v);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_Strtoll(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         char *end;
         benchmark::DoNotOptimize(std::strtoll(texts[i].data(), &end, 10));
         benchmark::DoNotOptimize(end);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 // The peer gets the digits after the "$": it has no notion of a prefix.
 void BM_FromCharsUint64Hex(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         std::string_view t = texts[i];
         std::uint64_t v = 0;
         auto r = std::from_chars(t.data() + 1, t.data() + t.size(), v, 16);
         benchmark::DoNotOptimize(v);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 // ---- Writing an integer ----
 
 void BM_Int64Text(benchmark::State &state, const std::vector<std::int64_t> &values) {
     char buf[numtext::kInt64TextMax];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(numtext::Int64Text(values[i], buf));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_Int64TextString(benchmark::State &state, const std::vector<std::int64_t> &values) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         std::string s = numtext::Int64Text(values[i]);
         benchmark::DoNotOptimize(s.data());
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_ToCharsInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
     char buf[numtext::kInt64TextMax];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         auto r = std::to_chars(buf, buf + sizeof buf, values[i]);
         benchmark::DoNotOptimize(r.ptr);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void RegisterAll(const Inputs &in) {
@@ -517,12 +483,10 @@ int ExactPlaces(std::uint64_t bits) {
 
 void BM_ExactText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[numtext::kExactTextMax];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(numtext::ExactText(bits[i], buf));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_SnprintfExact(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
@@ -530,55 +494,45 @@ void BM_SnprintfExact(benchmark::State &state, const std::vector<std::uint64_t> 
     for (const std::uint64_t b : bits)
         places.push_back(ExactPlaces(b));
     char buf[numtext::kExactTextMax + 1];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(
             std::snprintf(buf, sizeof buf, "%.*f", places[i], std::bit_cast<double>(bits[i])));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_HexFloatText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[numtext::kHexFloatTextMax];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(numtext::HexFloatText(bits[i], buf));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_SnprintfA(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[32];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(
             std::snprintf(buf, sizeof buf, "%a", std::bit_cast<double>(bits[i])));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_RoundTripText(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[numtext::kRoundTripTextMax];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         benchmark::DoNotOptimize(numtext::RoundTripText(bits[i], buf));
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_ToCharsShortest(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[32];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         auto r = std::to_chars(buf, buf + sizeof buf, std::bit_cast<double>(bits[i]));
         benchmark::DoNotOptimize(r.ptr);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void RegisterReadings(const Inputs &in) {

@@ -33,24 +33,20 @@ using namespace bench_support;
 #ifdef QUADRA_PEER_FMT
 void BM_FmtG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[40];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         char *end = fmt::format_to(buf, "{:.15G}", std::bit_cast<double>(bits[i]));
         benchmark::DoNotOptimize(end);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_FmtCompiledG15(benchmark::State &state, const std::vector<std::uint64_t> &bits) {
     char buf[40];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         char *end = fmt::format_to(buf, FMT_COMPILE("{:.15G}"), std::bit_cast<double>(bits[i]));
         benchmark::DoNotOptimize(end);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 #endif
 
@@ -66,14 +62,12 @@ void BM_DoubleConversionPrecision15(benchmark::State &state,
                                     const std::vector<std::uint64_t> &bits) {
     const auto &writer = Writer();
     char buf[64];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         double_conversion::StringBuilder builder(buf, sizeof buf);
         writer.ToPrecision(std::bit_cast<double>(bits[i]), 15, &builder);
         benchmark::DoNotOptimize(builder.position());
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 #endif
 
@@ -81,15 +75,13 @@ void BM_DoubleConversionPrecision15(benchmark::State &state,
 
 #ifdef QUADRA_PEER_FAST_FLOAT
 void BM_FastFloat(benchmark::State &state, const std::vector<std::string_view> &texts) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         std::string_view t = texts[i];
         double d = 0;
         auto r = fast_float::from_chars(t.data(), t.data() + t.size(), d);
         benchmark::DoNotOptimize(d);
         benchmark::DoNotOptimize(r);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 #endif
 
@@ -97,15 +89,13 @@ void BM_FastFloat(benchmark::State &state, const std::vector<std::string_view> &
 void BM_DoubleConversionRead(benchmark::State &state, const std::vector<std::string_view> &texts) {
     static const double_conversion::StringToDoubleConverter reader(
         double_conversion::StringToDoubleConverter::NO_FLAGS, 0.0, 0.0, "Inf", "Nan");
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         std::string_view t = texts[i];
         int processed = 0;
         benchmark::DoNotOptimize(
             reader.StringToDouble(t.data(), static_cast<int>(t.size()), &processed));
         benchmark::DoNotOptimize(processed);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 #endif
 
@@ -114,36 +104,30 @@ void BM_DoubleConversionRead(benchmark::State &state, const std::vector<std::str
 #ifdef QUADRA_PEER_FMT
 void BM_FmtInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
     char buf[24];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         char *end = fmt::format_to(buf, "{}", values[i]);
         benchmark::DoNotOptimize(end);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 void BM_FmtCompiledInt64(benchmark::State &state, const std::vector<std::int64_t> &values) {
     char buf[24];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         char *end = fmt::format_to(buf, FMT_COMPILE("{}"), values[i]);
         benchmark::DoNotOptimize(end);
         KeepBuffer(buf);
-        i = (i + 1) & kMask;
-    }
+    });
 }
 
 // format_int writes into its own buffer; the text is read from there.
 void BM_FmtFormatInt(benchmark::State &state, const std::vector<std::int64_t> &values) {
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         fmt::format_int text(values[i]);
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(text.size());
         benchmark::ClobberMemory();
-        i = (i + 1) & kMask;
-    }
+    });
 }
 #endif
 

@@ -40,11 +40,7 @@ const std::vector<std::uint64_t> &Patterns() {
 // Runs `texts` on each pattern in turn, with the pattern after it as the addend.
 template <class Texts> void OverPatterns(benchmark::State &state, Texts texts) {
     const auto &patterns = Patterns();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        texts(patterns[i], patterns[(i + 1) & kMask]);
-        i = (i + 1) & kMask;
-    }
+    ForEachInput(state, [&](std::size_t i) { texts(patterns[i], patterns[(i + 1) & kMask]); });
 }
 
 void BM_SumTexts(benchmark::State &state) {

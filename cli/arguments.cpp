@@ -109,9 +109,6 @@ by SIGPIPE on POSIX systems, or with status 2 where SIGPIPE is ignored and on Wi
 
 static_assert(kLongestLine == std::size_t{1} << 20, "the help states the limit");
 
-// The double entry's format: decimal mark ".", group mark a space.
-constexpr numtext::NumberFormat kWindowFormat{};
-
 // The largest count of --next and --prev: 2^53.
 constexpr std::uint64_t kMaxSteps = std::uint64_t{1} << 53;
 
@@ -265,7 +262,7 @@ std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mo
         return UsageError(std::string(name) + ": " + Quoted(text) + ": " +
                           PatternRefusalMessage(pattern.refusal));
     }
-    const auto read = numtext::ReadReal(text, kWindowFormat);
+    const auto read = numtext::ReadReal(text, numtext::kWindowFormat);
     if (read && !numtext::Binary64::IsNan(*read)) {
         bits = *read;
         return std::nullopt;

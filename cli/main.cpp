@@ -30,9 +30,6 @@ using cli::Format;
 using cli::Mode;
 using cli::Options;
 
-// The double entry's format: decimal mark ".", group mark a space.
-constexpr numtext::NumberFormat kWindowFormat{};
-
 void WriteError(const std::string &message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
 }
@@ -139,7 +136,7 @@ class Session {
             value = std::bit_cast<std::int64_t>(read.pattern);
             return nullptr;
         }
-        const auto bits = numtext::ReadReal(input, kWindowFormat);
+        const auto bits = numtext::ReadReal(input, numtext::kWindowFormat);
         if (!bits)
             return "not a real number";
         if (numtext::Binary64::IsNan(*bits))

@@ -17,9 +17,6 @@ namespace cli {
 
 namespace {
 
-// The window's format: decimal mark ".", group mark a space.
-constexpr numtext::NumberFormat kWindowFormat{};
-
 std::uint64_t Bits(std::int64_t value) {
     return std::bit_cast<std::uint64_t>(value);
 }
@@ -391,7 +388,7 @@ std::size_t NoneIfEmpty(std::size_t length, char *text) {
 // An operand's line: the double as the window writes it, and its pattern.
 void PutOperandLine(Output &out, std::string_view label, std::uint64_t bits) {
     PutTextLine<numtext::kRealTextMax + 20>(out, label, [bits](char *text) {
-        std::size_t length = numtext::RealText(bits, kWindowFormat, text);
+        std::size_t length = numtext::RealText(bits, numtext::kWindowFormat, text);
         std::memcpy(text + length, " ($", 3);
         numtext::HexDigits16(bits, text + length + 3);
         text[length + 19] = ')';
@@ -470,7 +467,7 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     char *at = Append(start, ", \"integer\": \"");
     at += numtext::Int64Text(value, at);
     at = Append(at, "\", \"double\": \"");
-    at += numtext::RealText(bits, kWindowFormat, at);
+    at += numtext::RealText(bits, numtext::kWindowFormat, at);
     at = Append(at, "\", \"hex\": \"");
     numtext::HexDigits16(bits, at);
     at = Append(at + 16, "\", \"binary\": \"");
@@ -526,8 +523,9 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
     const std::uint64_t bits = Bits(value);
     PutTextLine<numtext::kInt64TextMax>(
         out, "Integer", [value](char *text) { return numtext::Int64Text(value, text); });
-    PutTextLine<numtext::kRealTextMax>(
-        out, "Double", [bits](char *text) { return numtext::RealText(bits, kWindowFormat, text); });
+    PutTextLine<numtext::kRealTextMax>(out, "Double", [bits](char *text) {
+        return numtext::RealText(bits, numtext::kWindowFormat, text);
+    });
     // The hex line's own leading spaces put each byte's pair over its last two binary
     // digits, as in the window, where both boxes share their left edge.
     PutViewLine(out, views::kHexLineLength, views::HexLine, bits, false);

@@ -2,12 +2,14 @@
 
 namespace numtext {
 
-// The number-format record that real text input and output read. Only the two marks
-// matter to the conversions. The defaults are the window's format, "." and " ": the window
-// and the CLI take it from here.
+// The number-format record that real text input and output read: the decimal mark, and the
+// group mark that the reader refuses and the writer never writes.
 struct NumberFormat {
     char DecimalMark = '.';
     char GroupMark = ' ';
 };
+
+// The window's format, "." and " ", which quadra-cli takes too.
+inline constexpr NumberFormat kWindowFormat{};
 
 } // namespace numtext

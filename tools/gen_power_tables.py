@@ -17,7 +17,7 @@ products are not always the nearest ExtFloat to 10^T, and the reader must reprod
 so the table holds the products themselves, worked out by ExtMul's rule with unbounded
 integers.
 
-The test numtext_power_tables_generated runs each command and compares its output with
+The tests numtext_power_tables_generated_<table> run each command and compare its output with
 the stored file byte for byte.
 """
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Every power of ten the real conversions use, as ExtFloats. The stored tables live in
-// numtext/powers.cpp, which includes them from files that tools/gen_power_tables.py writes
-// with exact integers; the test numtext_power_tables_generated reruns the generator and
-// compares its output with the stored files byte for byte.
+// Every power of ten the real conversions use, as ExtFloats. The stored tables are the
+// powers_*.inc files beside this header, which tools/gen_power_tables.py writes with exact
+// integers: the grid is included here, the others in numtext/powers.cpp. The tests
+// numtext_power_tables_generated_<table> rerun the generator and compare its output with the
+// stored files byte for byte.
 
 #include "ext_float.h"
 

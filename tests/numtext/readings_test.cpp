@@ -37,7 +37,7 @@ struct Case {
 };
 
 // Integer readings from the bits by hand; the double texts from the values' known decimal
-// forms, the examples, and reading by hand which texts the entry turns into the bits.
+// forms, and from reading by hand which texts the entry turns into the bits.
 const Case kCases[] = {
     {"zero", 0x0000000000000000, "0", "0", "0x0p+0", "0", "0", "0"},
     {"negative zero", 0x8000000000000000, "9223372036854775808", "1000000000000000000000",
