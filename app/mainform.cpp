@@ -537,8 +537,8 @@ void TMainForm::SetValue(std::int64_t value, std::string_view origin) {
     DoubleValue = std::bit_cast<std::uint64_t>(Value);
     if (changed)
         ShowSum(IntAdd);
+    RecordCommit(before, origin); // before the refresh, which shows the laboratory the history
     ShowValue();
-    RecordCommit(before, origin);
 }
 
 // Stores a new pattern as the double entry's commit does: the sum line always. Value still
@@ -548,8 +548,8 @@ void TMainForm::SetDoubleValue(std::uint64_t bits, std::string_view origin) {
     DoubleValue = bits;
     Value = std::bit_cast<std::int64_t>(DoubleValue);
     ShowSum(IntAdd);
+    RecordCommit(before, origin); // before the refresh, which shows the laboratory the history
     ShowValue();
-    RecordCommit(before, origin);
 }
 
 void TMainForm::RecordCommit(std::uint64_t before, std::string_view origin) {
@@ -561,6 +561,11 @@ void TMainForm::RecordCommit(std::uint64_t before, std::string_view origin) {
 // A move through the history commits as the integer entry does, and records nothing.
 void TMainForm::HistoryBack() {
     if (const std::optional<std::uint64_t> pattern = CommitHistory.Back())
+        SetValue(std::bit_cast<std::int64_t>(*pattern), {});
+}
+
+void TMainForm::HistoryGoTo(std::size_t index) {
+    if (const std::optional<std::uint64_t> pattern = CommitHistory.GoTo(index))
         SetValue(std::bit_cast<std::int64_t>(*pattern), {});
 }
 
@@ -703,8 +708,9 @@ void TMainForm::ShowAddend(std::int64_t addend) {
 // Opens the laboratory, or brings it to the front when it is open already.
 void TMainForm::OpenLab() {
     if (!Lab) {
-        Lab = std::make_unique<TLabWindow>();
+        Lab = std::make_unique<TLabWindow>(CommitHistory);
         connect(Lab.get(), &TLabWindow::Commit, this, &TMainForm::LabCommit);
+        connect(Lab.get(), &TLabWindow::ReturnTo, this, &TMainForm::HistoryGoTo);
     }
     Lab->show();
     Lab->raise();

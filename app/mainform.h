@@ -83,6 +83,7 @@ class TMainForm : public QWidget {
     void PasteAsPattern();
     void HistoryBack();
     void HistoryForward();
+    void HistoryGoTo(std::size_t index);
     void CommitFocusedEntry();
     void EntryExit(const QObject *entry);
     void FlipBit(int bit);

@@ -24,7 +24,9 @@ bool ReadsAs(const std::string &text, std::uint64_t pattern) {
 void CheckFormsReadBack(std::uint64_t pattern) {
     const std::string hex = numtext::HexDigits(pattern, 16);
     FUZZ_CHECK(ReadsAs("$" + hex, pattern));
-    FUZZ_CHECK(ReadsAs(hex, pattern));
+    // Sixteen decimal digits alone are a decimal integer.
+    if (hex.find_first_of("ABCDEF") != std::string::npos)
+        FUZZ_CHECK(ReadsAs(hex, pattern));
     FUZZ_CHECK(ReadsAs("0x" + hex + "ULL", pattern));
     FUZZ_CHECK(ReadsAs("0x7ffe5fa0:\t0x" + hex, pattern));
     std::string bytes, binary = "0b";

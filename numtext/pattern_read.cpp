@@ -283,8 +283,15 @@ PatternReading ReadValue(std::string_view text) {
         return word ? Accept(*word) : Refuse(Refusal::Real);
     }
 
+    // Sixteen hex digits with a letter among them are a pattern in hex, even where they
+    // begin as a binary prefix would ("0B10101010101010").
+    if (!signedText && text.size() == 16 &&
+        text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos &&
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return ReadDigits(text, 4, Refusal::HexDigit, 16);
+
     // The prefixed forms. A binary prefix that does not work out may still begin sixteen bare
-    // hex digits ("0B3F...").
+    // hex digits with separators ("0B3F_0000_0000_0000").
     PatternReading prefixed = Refuse(Refusal::Unknown);
     const auto prefixedDigits = [&](std::size_t prefix, int bitsPerDigit, Refusal badDigit) {
         if (signedText)

@@ -34,7 +34,8 @@ struct PatternReading {
 };
 
 // Reads, after blanks at both ends are dropped:
-// - hex after "$", "0x" or "x" (any case), or sixteen hex digits without one;
+// - hex after "$", "0x" or "x" (any case), or sixteen hex digits without one (with a letter
+//   among them, or they are a decimal integer; "0B10101010101010" is hex, not binary);
 // - binary after "0b" or "%", or sixty-four 0 and 1 digits without one;
 //   in both, one of " ", "_", "'", ":" may stand between two digits, and a C suffix
 //   (U, L, UL, LU, LL, ULL, LLU in any case) may follow;

@@ -1,5 +1,9 @@
 #include "history.h"
 
+#include "numtext/int_text.h"
+#include "numtext/number_format.h"
+#include "numtext/real_text.h"
+
 #include <utility>
 
 namespace views {
@@ -16,6 +20,7 @@ bool History::Record(HistoryEntry entry) {
     if (entries_.size() > kCapacity)
         entries_.pop_front();
     current_ = entries_.size() - 1;
+    ++revision_;
     return true;
 }
 
@@ -34,6 +39,11 @@ std::optional<std::uint64_t> History::GoTo(std::size_t index) {
         return std::nullopt;
     current_ = index;
     return entries_[current_].pattern;
+}
+
+std::array<std::string, 4> HistoryRow(const HistoryEntry &entry) {
+    return {entry.time, entry.origin, numtext::HexDigits(entry.pattern, 16),
+            numtext::RealText(entry.pattern, numtext::NumberFormat{})};
 }
 
 } // namespace views

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The patterns the window has held, oldest first, and where in them the window stands: back
 // and forward move as a browser's do.
@@ -38,10 +40,22 @@ class History {
     std::size_t Size() const { return entries_.size(); }
     std::size_t Current() const { return current_; }
     const HistoryEntry &operator[](std::size_t index) const { return entries_[index]; }
+    // Changes whenever an entry is added or dropped, not when the current one moves.
+    std::uint64_t Revision() const { return revision_; }
 
   private:
     std::deque<HistoryEntry> entries_;
     std::size_t current_ = 0;
+    std::uint64_t revision_ = 0;
 };
+
+// The laboratory's list of the entries: its columns, and the texts of an entry's row in
+// their order (the time, the origin, sixteen hex digits, the double as the entry shows it).
+inline constexpr std::array<std::string_view, 4> kHistoryColumns = {"Heure", "Origine",
+                                                                    "Hexadécimal", "Double"};
+std::array<std::string, 4> HistoryRow(const HistoryEntry &entry);
+inline constexpr std::string_view kHistoryHelp =
+    "Double-clic ou Entrée sur une ligne : revenir à ce motif (Alt+Gauche et Alt+Droite dans "
+    "la fenêtre principale).";
 
 } // namespace views

@@ -3,6 +3,7 @@
 #include "flagstab.h"
 #include "floattab.h"
 #include "formatstab.h"
+#include "historytab.h"
 
 #include "views/lab.h"
 
@@ -20,7 +21,8 @@ constexpr QSize kStartSize(860, 520);
 
 } // namespace
 
-TLabWindow::TLabWindow(QWidget *parent) : QWidget(parent, Qt::Window), tabs(new QTabWidget(this)) {
+TLabWindow::TLabWindow(const views::History &history, QWidget *parent)
+    : QWidget(parent, Qt::Window), tabs(new QTabWidget(this)) {
     setWindowTitle(FromUtf8(views::kLabTitle));
     setObjectName(QStringLiteral("LabWindow"));
     tabs->setObjectName(QStringLiteral("tabsLab"));
@@ -31,6 +33,9 @@ TLabWindow::TLabWindow(QWidget *parent) : QWidget(parent, Qt::Window), tabs(new 
     AddTab(new TFormatsTab, FromUtf8(views::kFormatsTabTitle));
     AddTab(new TFlagsTab, FromUtf8(views::kFlagsTabTitle));
     AddTab(new TFloatTab, FromUtf8(views::kFloatTabTitle));
+    auto *historyTab = new THistoryTab(history);
+    connect(historyTab, &THistoryTab::ReturnTo, this, &TLabWindow::ReturnTo);
+    AddTab(historyTab, FromUtf8(views::kHistoryTabTitle));
 }
 
 void TLabWindow::AddTab(TLabTab *tab, const QString &title) {

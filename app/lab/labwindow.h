@@ -4,9 +4,13 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 
 class QTabWidget;
+namespace views {
+class History;
+}
 
 // The laboratory: a second, resizable window beside the main one, with one tab per study
 // of the pattern. It keeps no state of its own beyond the last state shown, and stores no
@@ -15,7 +19,8 @@ class TLabWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TLabWindow(QWidget *parent = nullptr);
+    // The history is the main window's, which the Historique tab lists.
+    explicit TLabWindow(const views::History &history, QWidget *parent = nullptr);
 
     // Shows the state in the current tab; the others see it when they become current.
     void ShowState(const LabState &state);
@@ -28,6 +33,8 @@ class TLabWindow : public QWidget {
 
   Q_SIGNALS:
     void Commit(std::uint64_t pattern);
+    // A return to the history's entry of that index, from the Historique tab.
+    void ReturnTo(std::size_t index);
 
   private:
     void tabsCurrentChanged();

@@ -7,10 +7,15 @@
 #include "views/history.h"
 #include "views/views.h"
 
+#include "lab/labwindow.h"
+
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <bit>
@@ -36,6 +41,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     void backAndForward();
     void newCommitDropsTheForwardPart();
     void holdsAThousandEntries();
+    void laboratoryListsAndReturns();
 
   private:
     const views::History &History() const { return form->CommitHistory; }
@@ -210,6 +216,60 @@ void tst_MainForm::holdsAThousandEntries() {
     for (int step = 0; step < 1000; ++step)
         QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
     CheckShows(6);
+}
+
+// The Historique tab lists every entry as the views write its row, the current one marked,
+// follows new commits, and a double-click or Enter on a row returns there, the entries
+// ahead kept, as Alt+Left does.
+void tst_MainForm::laboratoryListsAndReturns() {
+    for (const char *text : {"1", "2", "3"})
+        Enter(edInt, QLatin1String(text));
+    QTest::keyClick(edInt, Qt::Key_F2);
+    TLabWindow *lab = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TLabWindow *>(widget))
+            lab = found;
+    QVERIFY(lab != nullptr);
+    QTabWidget &tabs = lab->Tabs();
+    QCOMPARE(tabs.tabText(tabs.count() - 1), QStringLiteral("Historique"));
+    tabs.setCurrentIndex(tabs.count() - 1);
+    auto *table = lab->findChild<QTableWidget *>(QStringLiteral("tblHistory"));
+    QVERIFY(table != nullptr);
+
+    const auto checkRows = [&] {
+        QCOMPARE(table->rowCount(), static_cast<int>(History().Size()));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const auto texts = views::HistoryRow(History()[static_cast<std::size_t>(row)]);
+            for (int column = 0; column < 4; ++column)
+                QCOMPARE(table->item(row, column)->text(),
+                         QString::fromStdString(texts[static_cast<std::size_t>(column)]));
+            QCOMPARE(table->item(row, 0)->font().bold(), row == int(History().Current()));
+        }
+        QCOMPARE(table->currentRow(), static_cast<int>(History().Current()));
+    };
+    checkRows();
+    QCOMPARE(table->item(3, 3)->text(), QStringLiteral("1.48219693752374E-323"));
+
+    const QRect cell = table->visualItemRect(table->item(1, 2));
+    // What a double-click delivers: a click, a press that comes again as a double-click, the
+    // release.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell.center());
+    CheckShows(1);
+    checkRows();
+    QTest::keyClick(edInt, Qt::Key_Right, Qt::AltModifier);
+    CheckShows(2);
+
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Return);
+    CheckShows(0);
+    QCOMPARE(History().Size(), std::size_t{4});
+    Enter(edDouble, QStringLiteral("0.5"));
+    checkRows();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Double"));
 }
 
 QTEST_MAIN(tst_MainForm)

@@ -43,6 +43,8 @@ const Accepted kAccepted[] = {
     {"0x00000000000000000000ff", 255},        // leading zeros cost no width
     {"40E0000000000000", 0x40E0000000000000}, // sixteen digits, though "40E0..." reads as 40
     {"0B3F000000000000", 0x0B3F000000000000}, // not binary: sixteen hex digits
+    {"0B10101010101010", 0x0B10101010101010}, // binary digits, but sixteen of them in all
+    {"0B3F_0000_0000_0000", 0x0B3F000000000000},
     {"9a 99 99 99 99 99 b9 3f", 0x3FB999999999999A},
     {"0x9a\t0x99 0x99 0x99 0x99 0x99 0xb9 0x3f", 0x3FB999999999999A},
     {"00 00 00 00 00 00 f0 3f", 0x3FF0000000000000},

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +82,34 @@ TEST(History, CapacityDropsTheOldest) {
     while (history.Back())
         ++backs;
     EXPECT_EQ(backs, History::kCapacity - 1);
+}
+
+// The list shows the double as the entry does: fifteen digits, E notation, Nan.
+TEST(History, RowTexts) {
+    using Row = std::array<std::string, 4>;
+    EXPECT_EQ(views::HistoryRow({0x3FB999999999999A, "Collé", "18:02:03"}),
+              (Row{"18:02:03", "Collé", "3FB999999999999A", "0.1"}));
+    EXPECT_EQ(views::HistoryRow({0xFFFFFFFFFFFFFFFF, "Integer", "00:00:00"}),
+              (Row{"00:00:00", "Integer", "FFFFFFFFFFFFFFFF", "Nan"}));
+    EXPECT_EQ(views::HistoryRow({0x7FEFFFFFFFFFFFFF, "bit 0", "23:59:59"}),
+              (Row{"23:59:59", "bit 0", "7FEFFFFFFFFFFFFF", "1.79769313486232E308"}));
+}
+
+// The list is rebuilt when the revision moves: on every entry added, also at the cap, and
+// never for a move through the entries.
+TEST(History, RevisionFollowsTheEntriesOnly) {
+    History history(Entry(0));
+    std::uint64_t revision = history.Revision();
+    for (std::uint64_t pattern = 1; pattern <= History::kCapacity + 2; ++pattern) {
+        history.Record(Entry(pattern));
+        EXPECT_NE(history.Revision(), revision);
+        revision = history.Revision();
+    }
+    history.Record(Entry(History::kCapacity + 2));
+    history.Back();
+    history.Forward();
+    history.GoTo(3);
+    EXPECT_EQ(history.Revision(), revision);
 }
 
 // Random walks against the plainest model: a list, an index, and the rules written out.

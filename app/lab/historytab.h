@@ -1,0 +1,39 @@
+#pragma once
+
+#include "labtab.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class QTableWidget;
+namespace views {
+class History;
+}
+
+// The patterns the main window has held, oldest first, the current one marked; a double-click
+// or Enter on a row asks to return to it. Every text comes from views/history.h.
+class THistoryTab : public TLabTab {
+    Q_OBJECT
+
+  public:
+    explicit THistoryTab(const views::History &history, QWidget *parent = nullptr);
+
+    void ShowState(const LabState &state) override;
+
+  Q_SIGNALS:
+    void ReturnTo(std::size_t index);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void tblHistoryCellDoubleClicked(int row);
+    void ShowRows();
+    void MarkCurrent();
+
+    const views::History &History;
+    QTableWidget *tblHistory;
+    std::uint64_t ShownRevision = 0;
+    bool Shown = false;
+    int MarkedRow = -1;
+};
