@@ -14,9 +14,19 @@
 
 namespace numtext::internal {
 
+// Only the limbs below size_ are ever read, so that a number is made and copied in the time
+// its own limbs take, not its capacity's: the limbs above are left uninitialised.
 template <std::size_t Capacity> class WideNatural {
   public:
-    constexpr WideNatural() = default;
+    constexpr WideNatural() noexcept {}
+    constexpr WideNatural(const WideNatural &other) noexcept : size_(other.size_) {
+        std::copy_n(other.limbs_.begin(), size_, limbs_.begin());
+    }
+    constexpr WideNatural &operator=(const WideNatural &other) noexcept {
+        size_ = other.size_;
+        std::copy_n(other.limbs_.begin(), size_, limbs_.begin());
+        return *this;
+    }
 
     // hi x 2^64 + lo.
     static constexpr WideNatural Of(std::uint64_t hi, std::uint64_t lo) noexcept {
@@ -58,7 +68,7 @@ template <std::size_t Capacity> class WideNatural {
         const std::size_t size = std::max(size_, y.size_);
         std::uint64_t carry = 0;
         for (std::size_t i = 0; i < size; ++i) {
-            carry += std::uint64_t{limbs_[i]} + y.Limb(i);
+            carry += std::uint64_t{Limb(i)} + y.Limb(i);
             limbs_[i] = static_cast<std::uint32_t>(carry);
             carry >>= 32;
         }
@@ -191,6 +201,7 @@ template <std::size_t Capacity> class WideNatural {
     // x times y; the capacity holds both their sizes together.
     friend constexpr WideNatural Product(const WideNatural &x, const WideNatural &y) noexcept {
         WideNatural p;
+        std::fill_n(p.limbs_.begin(), x.size_ + y.size_, 0u);
         for (std::size_t i = 0; i < x.size_; ++i) {
             std::uint64_t carry = 0;
             for (std::size_t j = 0; j < y.size_; ++j) {
@@ -212,7 +223,7 @@ template <std::size_t Capacity> class WideNatural {
             --size_;
     }
 
-    std::array<std::uint32_t, Capacity> limbs_{};
+    std::array<std::uint32_t, Capacity> limbs_;
     std::size_t size_ = 0; // limbs in use, the top one not zero
 };
 
