@@ -135,6 +135,50 @@ void PutNineDigits(std::uint32_t limb, char *out) noexcept {
     internal::PutFourDigits(limb % 10000, out + 5);
 }
 
+// Every digit of (-1)^negative x m / 2^places, m odd and not zero: the integer part, then the
+// places one by one, the last of them a 5.
+std::size_t PutDyadic(bool negative, const Wide &m, std::size_t places, char *out) noexcept {
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    Wide integer = m;
+    integer.ShiftRight(places);
+    if (integer.IsZero()) {
+        *p++ = '0';
+    } else {
+        char digits[kExactResultTextMax + 9];
+        char *first = digits + sizeof digits;
+        while (!integer.IsZero()) {
+            first -= 9;
+            PutNineDigits(integer.Divide(1000000000), first);
+        }
+        while (*first == '0')
+            ++first;
+        const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+        std::memcpy(p, first, count);
+        p += count;
+    }
+    *p++ = '.';
+    // The fraction below 2^places, times 10^9 at a time: the part that rises above 2^places
+    // is the next nine places. The last group may run past the last place with zeros.
+    Wide fraction = m;
+    const Wide above = [&] {
+        Wide high = m;
+        high.ShiftRight(places);
+        high.ShiftLeft(places);
+        return high;
+    }();
+    fraction.Subtract(above);
+    char group[9];
+    for (std::size_t written = 0; written < places; written += 9) {
+        PutNineDigits(fraction.MultiplyBelow(1000000000, places), group);
+        const std::size_t take = std::min<std::size_t>(9, places - written);
+        std::memcpy(p, group, take);
+        p += take;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
 // (-1)^negative x magnitude x 2^exponent / 10^places, positional, without trailing zeros.
 std::size_t PutExact(bool negative, Wide magnitude, int exponent, int places, char *out) noexcept {
     if (magnitude.IsZero()) {
@@ -147,15 +191,20 @@ std::size_t PutExact(bool negative, Wide magnitude, int exponent, int places, ch
         magnitude.ShiftRight(static_cast<std::size_t>(twos));
         exponent += twos;
     }
-    // Step 2: an integer and its places: m x 2^e for e >= 0, or m x 5^-e / 10^-e.
+    // Step 2: a dyadic value with places, m x 2^-p with m odd, has exactly p places: its
+    // integer part is written on its own, and its fraction's digits are taken nine at a time
+    // by multiplying it by 10^9, which costs a quarter of writing m x 5^p as one integer.
+    char digits[kExactResultTextMax + 9];
+    if (exponent < 0 && places == 0)
+        return PutDyadic(negative, magnitude, static_cast<std::size_t>(-exponent), out);
+    // Step 3: otherwise an integer and its places, m x 2^e for e >= 0 or m x 5^-e / 10^-e,
+    // its digits nine at a time from the lowest, at the end of a scratch buffer.
     if (exponent >= 0) {
         magnitude.ShiftLeft(static_cast<std::size_t>(exponent));
     } else {
         magnitude.MultiplyByFives(-exponent);
         places -= exponent;
     }
-    // Step 3: its digits, nine at a time from the lowest, at the end of a scratch buffer.
-    char digits[kExactResultTextMax + 9];
     char *first = digits + sizeof digits;
     while (!magnitude.IsZero()) {
         first -= 9;

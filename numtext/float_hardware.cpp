@@ -85,9 +85,12 @@ double Compute(FloatOp op, double a, double b, double c) noexcept {
 FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64_t b,
                      std::uint64_t c) noexcept {
     // Step 1: keep the caller's mode and flags, then set the mode and start with no flag.
+    // The flags are kept as fetestexcept reports them and raised again afterwards, not
+    // through fegetexceptflag and fesetexceptflag (nor fegetenv and fesetenv): mingw-w64's
+    // fesetexceptflag writes zero into the SSE control register, unmasking every exception,
+    // and its fesetenv leaves that register as it is.
     const int caller_mode = std::fegetround();
-    std::fexcept_t caller_flags;
-    std::fegetexceptflag(&caller_flags, kAllFlags);
+    const int caller_flags = std::fetestexcept(kAllFlags);
     std::fesetround(kModes[static_cast<int>(rounding)]);
     std::feclearexcept(kAllFlags);
 
@@ -97,9 +100,12 @@ FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64
     volatile double result = Compute(op, x, y, z);
     const int raised = std::fetestexcept(kAllFlags);
 
-    // Step 3: the caller's mode and flags back.
+    // Step 3: the caller's flags and mode back; every exception stays masked, so raising a
+    // flag only sets it.
+    std::feclearexcept(kAllFlags);
+    if (caller_flags != 0)
+        std::feraiseexcept(caller_flags);
     std::fesetround(caller_mode);
-    std::fesetexceptflag(&caller_flags, kAllFlags);
 
     unsigned exceptions = 0;
     for (const auto &flag : kFlags)

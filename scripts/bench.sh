@@ -96,4 +96,22 @@ for ours, peers, sets, target in rows:
         t = f"{target:.2f}" if target is not None else "-"
         print(f"{shown:<28} {peer:<34} {median[name]:8.2f} {peer_ns:8.2f} {r:6.3f} {noise:>7} {t:>6} {verdict}")
 print(f"\n{met} of {total} targets met")
+
+# The floating-point laboratory has no peer for its exact side: its target is a time. The
+# operation with its mode and flag calls is shown against the bare operation.
+float_ops = ["add", "sub", "mul", "div", "sqrt", "fma"]
+if any(name.startswith("BM_FloatExact/") for name in median):
+    print(f"\n{'exact text + error':<28} {'ns':>8} {'cv %':>5} {'target':>7}   "
+          f"{'operate ns':>10} {'bare ns':>8}")
+    for op in float_ops:
+        for s in ["everyday", "random"]:
+            name = f"BM_FloatExact/{op}/{s}"
+            if name not in median:
+                continue
+            ns = median[name]
+            operate = median.get(f"BM_FloatOperate/{op}/{s}", float("nan"))
+            bare = median.get(f"BM_FloatPlain/{op}/{s}", float("nan"))
+            verdict = "met" if ns <= 2000 else "MISSED"
+            print(f"{op + '/' + s:<28} {ns:8.0f} {cv.get(name, 0):5.0f} {2000:7d}   "
+                  f"{operate:10.1f} {bare:8.2f} {verdict}")
 PY

@@ -182,3 +182,23 @@ for round in 1 2 3; do
     seconds=$(wall "$cli" --extended --format json <"$work/patterns.txt")
     awk -v r="$round" '{ printf "  round %d: %.0f lines/s\n", r, 1e6 / $1 }' <<<"$seconds"
 done
+
+# A fused multiply-add on every input, with its exceptions, exact result and error: the real
+# texts above (whose 17-digit values over the whole range make exact texts of hundreds of
+# digits) and everyday values with two decimals. User CPU time beside the wall time, as the
+# machine may be shared.
+awk -v count=1000000 'BEGIN {
+    srand(7)
+    for (i = 0; i < count; i++)
+        printf "%.2f\n", (rand() - 0.3) * 10 ^ int(rand() * 7)
+}' >"$work/everyday.txt"
+for set in everyday real; do
+    echo "quadra-cli --double --fop fma --with 3.7 --with2 0.1 --format json, 1,000,000 $set texts to /dev/null"
+    for round in 1 2 3; do
+        TIMEFORMAT="%R %U"
+        read -r seconds user < <({ time "$cli" --double --fop fma --with 3.7 --with2 0.1 \
+            --format json <"$work/$set.txt" >/dev/null; } 2>&1)
+        awk -v r="$round" -v s="$seconds" -v u="$user" 'BEGIN {
+            printf "  round %d: %.0f lines/s, %.0f lines per CPU second\n", r, 1e6 / s, 1e6 / u }'
+    done
+done

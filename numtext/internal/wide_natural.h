@@ -153,6 +153,34 @@ template <std::size_t Capacity> class WideNatural {
         Multiply(rest);
     }
 
+    // For a number below 2^bits: times factor, the part from 2^bits up returned and the part
+    // below kept. Limbs that are zero at the bottom stay zero and are stepped over, as a
+    // fraction's digits are taken out by multiplying it by powers of ten again and again.
+    constexpr std::uint32_t MultiplyBelow(std::uint32_t factor, std::size_t bits) noexcept {
+        std::size_t from = 0;
+        while (from < size_ && limbs_[from] == 0)
+            ++from;
+        std::uint64_t carry = 0;
+        for (std::size_t i = from; i < size_; ++i) {
+            carry += std::uint64_t{limbs_[i]} * factor;
+            limbs_[i] = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        if (carry != 0)
+            limbs_[size_++] = static_cast<std::uint32_t>(carry);
+        // The high part lies below factor < 2^32, in the limbs at bits / 32 and after it.
+        const std::size_t whole = bits / 32;
+        const unsigned part = bits % 32;
+        const std::uint64_t window = std::uint64_t{Limb(whole + 1)} << 32 | Limb(whole);
+        const auto high = static_cast<std::uint32_t>(window >> part);
+        if (size_ > whole) {
+            size_ = whole + 1;
+            limbs_[whole] &= (std::uint32_t{1} << part) - 1;
+            Trim();
+        }
+        return high;
+    }
+
     // Divides in place by a divisor below 2^32; returns the remainder.
     constexpr std::uint32_t Divide(std::uint32_t divisor) noexcept {
         std::uint64_t remainder = 0;
