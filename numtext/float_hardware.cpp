@@ -80,17 +80,39 @@ double Compute(FloatOp op, double a, double b, double c) noexcept {
 }
 #endif
 
+#if defined(__MINGW32__)
+// mingw-w64's fesetexceptflag writes zero into the SSE control register, unmasking every
+// exception, and its fesetenv leaves that register as it is: there the flags are kept as
+// fetestexcept reports them and raised again afterwards. Every exception stays masked, so
+// raising a flag only sets it. (Elsewhere this costs twice the time of the pair below.)
+using CallerFlags = int;
+CallerFlags KeepFlags() noexcept {
+    return std::fetestexcept(kAllFlags);
+}
+void RestoreFlags(CallerFlags flags) noexcept {
+    std::feclearexcept(kAllFlags);
+    if (flags != 0)
+        std::feraiseexcept(flags);
+}
+#else
+using CallerFlags = std::fexcept_t;
+CallerFlags KeepFlags() noexcept {
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, kAllFlags);
+    return flags;
+}
+void RestoreFlags(const CallerFlags &flags) noexcept {
+    std::fesetexceptflag(&flags, kAllFlags);
+}
+#endif
+
 } // namespace
 
 FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64_t b,
                      std::uint64_t c) noexcept {
     // Step 1: keep the caller's mode and flags, then set the mode and start with no flag.
-    // The flags are kept as fetestexcept reports them and raised again afterwards, not
-    // through fegetexceptflag and fesetexceptflag (nor fegetenv and fesetenv): mingw-w64's
-    // fesetexceptflag writes zero into the SSE control register, unmasking every exception,
-    // and its fesetenv leaves that register as it is.
     const int caller_mode = std::fegetround();
-    const int caller_flags = std::fetestexcept(kAllFlags);
+    const CallerFlags caller_flags = KeepFlags();
     std::fesetround(kModes[static_cast<int>(rounding)]);
     std::feclearexcept(kAllFlags);
 
@@ -100,11 +122,8 @@ FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64
     volatile double result = Compute(op, x, y, z);
     const int raised = std::fetestexcept(kAllFlags);
 
-    // Step 3: the caller's flags and mode back; every exception stays masked, so raising a
-    // flag only sets it.
-    std::feclearexcept(kAllFlags);
-    if (caller_flags != 0)
-        std::feraiseexcept(caller_flags);
+    // Step 3: the caller's flags and mode back.
+    RestoreFlags(caller_flags);
     std::fesetround(caller_mode);
 
     unsigned exceptions = 0;

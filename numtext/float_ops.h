@@ -68,8 +68,8 @@ std::optional<std::string> ExactResultText(FloatOp op, std::uint64_t a, std::uin
 // writes it, from the exact error correctly rounded to six significant digits (ties to even):
 // "0", "-0.333333", "4.44089e-16". Returns 0 (std::nullopt) when an operand the operation
 // takes or the result is not finite, and for a division by zero.
-// Size: "-1.23457e-939": the error lies between 2^-3119 (an fma's exact tail below the
-// result's ulp) and 2^1077 (an overflow rounded to the largest finite value).
+// Size: "-1.23457e-939": a nonzero error lies between 2^-3119 (an fma's exact tail far below
+// the result's ulp) and 2^1128 (a quotient near 2^2098 rounded to the largest finite value).
 inline constexpr std::size_t kUlpErrorTextMax = 13;
 std::size_t UlpErrorText(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                          std::uint64_t result, char *out) noexcept;

@@ -202,6 +202,8 @@ TEST(FloatExact, Errors) {
         // 2^1025 - 2^972 rounded to the largest finite value, 2^1024 - 2^971: 1 - 2^53 ulps.
         {FloatOp::Mul, Rounding::Zero, kMaxFinite, kTwo, 0, "-9.0072e+15"},
         {FloatOp::Mul, Rounding::Nearest, kMaxFinite, kTwo, 0, std::nullopt},
+        // The largest error: (2^1024 - 2^971) x 2^1074 rounded to 2^1024 - 2^971.
+        {FloatOp::Div, Rounding::Zero, kMaxFinite, kMinSubnormal, 0, "-1.82308e+339"},
         {FloatOp::Div, Rounding::Nearest, kOne, kPlusZero, 0, std::nullopt},
         {FloatOp::Sqrt, Rounding::Nearest, kMinusOne, 0, 0, std::nullopt},
         {FloatOp::Sqrt, Rounding::Nearest, 0x4022000000000000, 0, 0, "0"},
