@@ -11,4 +11,5 @@ bash scripts/deps.sh
 export ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# LSAN_OPTIONS, with the suppressions of tests/sanitize/lsan.supp, comes from the preset.
 cmake --workflow --preset asan
