@@ -7,7 +7,9 @@ namespace {
 // Through a volatile pointer, so that the allocation is kept and its loss is a real one.
 int *volatile kept = nullptr;
 
-void Take() { kept = new int[16]{}; }
+void Take() {
+    kept = new int[16]{};
+}
 } // namespace
 
 int main(int argc, char **argv) {
