@@ -36,8 +36,7 @@ const std::vector<std::uint64_t> &Operands() {
 
 void BM_InstructionRows(benchmark::State &state) {
     const auto &operands = Operands();
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         const std::uint64_t a = operands[i], b = operands[(i + 1) & kMask];
         for (std::size_t op = 0; op < views::kOpCount; ++op)
             for (const unsigned width : views::kWidths) {
@@ -45,15 +44,13 @@ void BM_InstructionRows(benchmark::State &state) {
                     views::Execute(static_cast<views::Op>(op), width, a, b, (i & 1) != 0);
                 benchmark::DoNotOptimize(e);
             }
-        i = (i + 1) & kMask;
-    }
+    });
 }
 BENCHMARK(BM_InstructionRows);
 
 void BM_FlagsTabTexts(benchmark::State &state) {
     const auto &operands = Operands();
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         const std::uint64_t a = operands[i], b = operands[(i + 1) & kMask];
         const auto value = std::bit_cast<std::int64_t>(a), addend = std::bit_cast<std::int64_t>(b);
         benchmark::DoNotOptimize(views::FlagsLine(views::SumFlags(value, addend)));
@@ -67,23 +64,20 @@ void BM_FlagsTabTexts(benchmark::State &state) {
             benchmark::DoNotOptimize(
                 views::ConditionRowTexts(chosen, static_cast<views::Condition>(c)));
         }
-        i = (i + 1) & kMask;
-    }
+    });
 }
 BENCHMARK(BM_FlagsTabTexts);
 
 void BM_FlagsCellTips(benchmark::State &state) {
     const auto &operands = Operands();
-    std::size_t i = 0;
-    for (auto _ : state) {
+    ForEachInput(state, [&](std::size_t i) {
         const std::uint64_t a = operands[i], b = operands[(i + 1) & kMask];
         for (std::size_t op = 0; op < views::kOpCount; ++op) {
             const views::Execution e = views::Execute(static_cast<views::Op>(op), 64, a, b);
             for (std::size_t column = 0; column < views::kFlagsColumns; ++column)
                 benchmark::DoNotOptimize(views::FlagsCellTip(e, column));
         }
-        i = (i + 1) & kMask;
-    }
+    });
 }
 BENCHMARK(BM_FlagsCellTips);
 

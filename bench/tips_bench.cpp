@@ -24,8 +24,6 @@ namespace {
 
 using namespace bench_support;
 
-const numtext::NumberFormat kFormat{};
-
 const std::vector<std::uint64_t> &Patterns() {
     static const std::vector<std::uint64_t> patterns = [] {
         std::mt19937_64 random(0x5155414452410009);
@@ -67,7 +65,7 @@ BENCHMARK(BM_SumTextsAndTip);
 void BM_ValueTexts(benchmark::State &state) {
     OverPatterns(state, [](std::uint64_t pattern, std::uint64_t) {
         benchmark::DoNotOptimize(numtext::Int64Text(std::bit_cast<std::int64_t>(pattern)));
-        benchmark::DoNotOptimize(numtext::RealText(pattern, kFormat));
+        benchmark::DoNotOptimize(numtext::RealText(pattern, numtext::kWindowFormat));
         benchmark::DoNotOptimize(views::HexLine(pattern));
         benchmark::DoNotOptimize(views::BinaryLine(pattern));
         benchmark::DoNotOptimize(views::SignBox(pattern));
@@ -80,7 +78,7 @@ BENCHMARK(BM_ValueTexts);
 void BM_ValueTips(benchmark::State &state) {
     OverPatterns(state, [](std::uint64_t pattern, std::uint64_t) {
         benchmark::DoNotOptimize(views::IntegerTip(pattern));
-        benchmark::DoNotOptimize(views::DoubleTip(pattern, kFormat));
+        benchmark::DoNotOptimize(views::DoubleTip(pattern, numtext::kWindowFormat));
         benchmark::DoNotOptimize(views::HexTip(pattern));
         benchmark::DoNotOptimize(views::ExponentTip(pattern));
         benchmark::DoNotOptimize(views::FractionTip(pattern));

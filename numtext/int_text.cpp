@@ -51,9 +51,10 @@ using internal::kEachByte;
 using internal::LoadBytes;
 using internal::ShiftInZeroDigits;
 
-constexpr std::uint64_t kOnes = kEachByte;
-constexpr std::uint64_t kTops = 0x80 * kOnes;
-constexpr std::uint64_t kZeros = internal::kZeroDigitLanes; // eight "0"
+using internal::kZeroDigitLanes;
+
+// The top bit of every byte lane.
+constexpr std::uint64_t kTopBits = 0x80 * kEachByte;
 
 // The n bytes at p, n from 1 to 16, right-aligned in sixteen lanes (high's eight, then
 // low's) behind "0" bytes: read as sixteen digits, the lanes have the value of the n.
@@ -66,7 +67,7 @@ inline void LoadSixteenLanes(const char *p, std::size_t n, std::uint64_t &high,
         low = LoadBytes(p + n - 8, 8);
         return;
     }
-    high = kZeros;
+    high = kZeroDigitLanes;
     if (n >= 4) {
         low = ShiftInZeroDigits(LoadBytes(p, 4), 8 - n) | LoadBytes(p + n - 4, 4) << 32;
     } else {
@@ -82,19 +83,19 @@ inline void LoadSixteenLanes(const char *p, std::size_t n, std::uint64_t &high,
 // leaves it clear, and neither sum carries into the next byte; bytes from 128 up are no
 // digits.
 inline std::uint64_t NonHexLanes(std::uint64_t v) {
-    const std::uint64_t low = v & ~kTops;
-    const auto in_range = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
-        return (x + (0x80 - lo) * kOnes) & ~(x + (0x7F - hi) * kOnes);
+    const std::uint64_t low = v & ~kTopBits;
+    const auto inRange = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
+        return (x + (0x80 - lo) * kEachByte) & ~(x + (0x7F - hi) * kEachByte);
     };
-    const std::uint64_t digits = in_range(low, '0', '9') | in_range(low | 0x20 * kOnes, 'a', 'f');
-    return ~(digits & ~v) & kTops;
+    const std::uint64_t digits = inRange(low, '0', '9') | inRange(low | 0x20 * kEachByte, 'a', 'f');
+    return ~(digits & ~v) & kTopBits;
 }
 
 // Eight hex digits, the first the most significant, as a number. Digit values are the low
 // nibble, plus 9 for letters (bit 6 set); neighbouring lanes are then combined pairwise, and
 // no lane ever exceeds its width.
 inline std::uint64_t HexLanesValue(std::uint64_t v) {
-    v = (v & 0x0F * kOnes) + ((v >> 6) & kOnes) * 9;
+    v = (v & 0x0F * kEachByte) + ((v >> 6) & kEachByte) * 9;
     v = ((v << 4) + (v >> 8)) & 0x00FF00FF00FF00FF;
     v = ((v << 8) + (v >> 16)) & 0x0000FFFF0000FFFF;
     return ((v << 16) + (v >> 32)) & 0xFFFFFFFF;
@@ -186,7 +187,7 @@ inline bool HexValue(const char *p, std::size_t n, std::uint64_t &m) {
     // The first, middle and last bytes, some of them the same byte when n < 3, and "0" in the
     // lanes after them: the value is that of three digits, the repeated ones shifted out.
     const std::uint64_t lanes = LoadBytes(p, 1) | LoadBytes(p + n / 2, 1) << 8 |
-                                LoadBytes(p + n - 1, 1) << 16 | kZeros << 24;
+                                LoadBytes(p + n - 1, 1) << 16 | kZeroDigitLanes << 24;
     m = HexLanesValue(lanes) >> (20 + 4 * (3 - n));
     return NonHexLanes(lanes) == 0;
 }

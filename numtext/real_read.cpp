@@ -49,7 +49,7 @@ constexpr bool CanBeScanned(char ch) {
 
 // The byte at a position of the text the scan reads. When the decimal mark is not ".", its
 // first occurrence stands for "." (`mark`); every other byte reads as itself.
-template <bool kMarked> struct Bytes {
+template <bool kMarked> struct ByteReader {
     const char *mark;
     unsigned operator()(const char *p) const {
         if constexpr (kMarked) {
@@ -60,15 +60,16 @@ template <bool kMarked> struct Bytes {
     }
 };
 
-const char *Limit(const char *p, const char *end, int digits) {
+// Where a run of at most `digits` bytes from p stops: that many bytes on, or at end.
+const char *RunStop(const char *p, const char *end, int digits) {
     return end - p > digits ? p + digits : end;
 }
 
 // Appends the digits from p up to stop (or the first non-digit) to M one byte at a time, for
 // runs too short to take eight.
 template <bool kMarked>
-[[gnu::always_inline]] inline const char *ReadDigitsByByte(const char *p, const char *stop,
-                                                           std::uint64_t &M, Bytes<kMarked> at) {
+[[gnu::always_inline]] inline const char *
+ReadDigitsByByte(const char *p, const char *stop, std::uint64_t &M, ByteReader<kMarked> at) {
     for (; p != stop; ++p) {
         const unsigned d = at(p) - '0';
         if (d > 9)
@@ -83,7 +84,7 @@ template <bool kMarked>
 // eight digits are taken at a time.
 template <bool kMarked>
 [[gnu::always_inline]] inline const char *ReadDigits(const char *p, const char *stop,
-                                                     std::uint64_t &M, Bytes<kMarked> at) {
+                                                     std::uint64_t &M, ByteReader<kMarked> at) {
     if constexpr (!kMarked) {
         while (stop - p >= 8) {
             const std::uint64_t w = internal::LoadBytes(p);
@@ -96,17 +97,17 @@ template <bool kMarked>
     return ReadDigitsByByte(p, stop, M, at);
 }
 
-// Digits past the 19th significant one: the 20th becomes R (when it is among them), every
-// later one only sets S when it is not 0.
+// Digits past the 19th significant one: the 20th becomes roundDigit (when it is among them),
+// every later one only sets laterNonZero when it is not 0.
 template <bool kMarked>
-const char *ReadTail(const char *p, const char *end, bool takeR, unsigned &R, bool &S,
-                     Bytes<kMarked> at) {
-    if (takeR && p != end && IsDigit(at(p))) {
-        R = at(p) - '0';
+const char *ReadTail(const char *p, const char *end, bool takeRoundDigit, unsigned &roundDigit,
+                     bool &laterNonZero, ByteReader<kMarked> at) {
+    if (takeRoundDigit && p != end && IsDigit(at(p))) {
+        roundDigit = at(p) - '0';
         ++p;
     }
     for (; p != end && IsDigit(at(p)); ++p)
-        S |= at(p) != '0';
+        laterNonZero |= at(p) != '0';
     return p;
 }
 
@@ -114,9 +115,9 @@ const char *ReadTail(const char *p, const char *end, bool takeR, unsigned &R, bo
 // letter and at least one more byte, its sign and digits (a sign alone reads as 0). The value
 // stops growing once it reaches kExponentDigitsStop. False for any other text.
 template <bool kMarked>
-[[gnu::always_inline]] inline bool ReadExponent(const char *p, const char *const end, int &N,
-                                                Bytes<kMarked> at) {
-    N = 0;
+[[gnu::always_inline]] inline bool ReadExponent(const char *p, const char *const end, int &exponent,
+                                                ByteReader<kMarked> at) {
+    exponent = 0;
     if (p == end)
         return true;
     if ((at(p) | 0x20) != 'e' || ++p == end)
@@ -128,11 +129,11 @@ template <bool kMarked>
         const unsigned d = at(p) - '0';
         if (d > 9)
             return false;
-        if (N < kExponentDigitsStop)
-            N = 10 * N + static_cast<int>(d);
+        if (exponent < kExponentDigitsStop)
+            exponent = 10 * exponent + static_cast<int>(d);
     }
     if (negative)
-        N = -N;
+        exponent = -exponent;
     return true;
 }
 
@@ -141,7 +142,7 @@ template <bool kMarked>
 // one arrives, instead of waiting for it to fix their addresses.
 template <bool kMarked>
 [[gnu::always_inline]] inline bool TakeSign(const char *&p, const char *const end, bool &negative,
-                                            Bytes<kMarked> at) {
+                                            ByteReader<kMarked> at) {
     negative = false;
     if (p == end)
         return false;
@@ -155,7 +156,8 @@ template <bool kMarked>
 // "Inf" or "Nan" in any case as the whole of [p, end), after the sign; kNoValue for anything
 // else.
 template <bool kMarked>
-std::uint64_t ReadWord(const char *p, const char *const end, bool negative, Bytes<kMarked> at) {
+std::uint64_t ReadWord(const char *p, const char *const end, bool negative,
+                       ByteReader<kMarked> at) {
     if (end - p != 3)
         return kNoValue;
     const unsigned a = at(p) | 0x20, b = at(p + 1) | 0x20, z = at(p + 2) | 0x20;
@@ -169,7 +171,7 @@ std::uint64_t ReadWord(const char *p, const char *const end, bool negative, Byte
 // The scan over a trimmed text [p, end): a sign, then either one of the words or a number
 // M x 10^T, with M the first 19 significant digits rounded by the rest.
 template <bool kMarked>
-std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
+std::uint64_t Scan(const char *p, const char *const end, ByteReader<kMarked> at) {
     bool negative;
     if (!TakeSign(p, end, negative, at))
         return kNoValue;
@@ -178,25 +180,26 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
     if (const unsigned c = at(p); !IsDigit(c) && c != '.' && (c | 0x20) != 'e')
         return ReadWord(p, end, negative, at);
 
-    // M holds the first 19 significant digits, R the 20th, S whether any later one is not 0;
-    // the number read is M x 10^X exactly while count is at most 19, and about that after.
+    // M holds the first 19 significant digits, roundDigit the 20th, laterNonZero whether any
+    // later one is not 0; the number read is M x 10^scale exactly while count is at most 19,
+    // and about that after.
     std::uint64_t M = 0;
-    int X = 0;
-    unsigned R = 0;
-    bool S = false;
+    int scale = 0;
+    unsigned roundDigit = 0;
+    bool laterNonZero = false;
 
     // Step 2, the integer part: leading zeros are not significant; digits past the 19th scale by
     // ten.
     while (p != end && at(p) == '0')
         ++p;
     const char *const integerStart = p;
-    p = ReadDigits(p, Limit(p, end, kKeptDigits), M, at);
+    p = ReadDigits(p, RunStop(p, end, kKeptDigits), M, at);
     int count = static_cast<int>(p - integerStart);
     if (count == kKeptDigits) {
         const char *const tailStart = p;
-        p = ReadTail(p, end, true, R, S, at);
-        X = static_cast<int>(p - tailStart);
-        count += X;
+        p = ReadTail(p, end, true, roundDigit, laterNonZero, at);
+        scale = static_cast<int>(p - tailStart);
+        count += scale;
     }
 
     // Step 3, the fraction part: each digit kept in M divides by ten; zeros before the first
@@ -207,31 +210,32 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
             const char *const zerosStart = p;
             while (p != end && at(p) == '0')
                 ++p;
-            X -= static_cast<int>(p - zerosStart);
+            scale -= static_cast<int>(p - zerosStart);
         }
         if (count < kKeptDigits) {
             const char *const fractionStart = p;
-            p = ReadDigits(p, Limit(p, end, kKeptDigits - count), M, at);
+            p = ReadDigits(p, RunStop(p, end, kKeptDigits - count), M, at);
             const int kept = static_cast<int>(p - fractionStart);
-            X -= kept;
+            scale -= kept;
             count += kept;
         }
         if (count >= kKeptDigits)
-            p = ReadTail(p, end, count == kKeptDigits, R, S, at);
+            p = ReadTail(p, end, count == kKeptDigits, roundDigit, laterNonZero, at);
     }
 
-    // Step 4: round M to 19 digits, half to even with S breaking ties upward; M may reach 10^19.
-    if (R > 5 || (R == 5 && (S || (M & 1) != 0)))
+    // Step 4: round M to 19 digits, half to even, a later non-zero digit breaking ties upward; M
+    // may reach 10^19.
+    if (roundDigit > 5 || (roundDigit == 5 && (laterNonZero || (M & 1) != 0)))
         ++M;
 
     // Step 5: the exponent, if any.
-    int N;
-    if (!ReadExponent(p, end, N, at))
+    int exponent;
+    if (!ReadExponent(p, end, exponent, at))
         return kNoValue;
 
-    // Step 6: the value. T = X + N needs no clamp to -1000 .. 1000: DecimalToBinary64 gives zero or
-    // infinity far sooner.
-    return DecimalToBinary64(negative, M, X + N);
+    // Step 6: the value. T = scale + exponent needs no clamp to -1000 .. 1000: DecimalToBinary64
+    // gives zero or infinity far sooner.
+    return DecimalToBinary64(negative, M, scale + exponent);
 }
 
 // The end of a usual text after its digits: an optional exponent, then the value. M holds
@@ -239,13 +243,13 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
 [[gnu::always_inline]] inline std::uint64_t FinishUsual(const char *p, const char *const end,
                                                         bool negative, std::uint64_t M, int digits,
                                                         int fractionDigits) {
-    const Bytes<false> at{nullptr};
+    const ByteReader<false> at{nullptr};
     if (digits > kKeptDigits)
         return kNoValue;
-    int N;
-    if (!ReadExponent(p, end, N, at))
+    int exponent;
+    if (!ReadExponent(p, end, exponent, at))
         return kNoValue;
-    return DecimalToBinary64(negative, M, N - fractionDigits);
+    return DecimalToBinary64(negative, M, exponent - fractionDigits);
 }
 
 // Appends the run of digits at p to M, eight bytes at a time, and returns where it ends (at
@@ -292,11 +296,11 @@ std::uint64_t Scan(const char *p, const char *const end, Bytes<kMarked> at) {
 
 // The usual texts in one pass: a sign, at most 19 digits around an optional ".", an optional
 // exponent. With no more than 19 digits, leading zeros included, every digit is kept, so M is
-// the digits read as one integer and X minus the number of fraction digits, as the digit rule
-// makes them. Anything else (a word, more digits, a byte to trim or refuse) is left to the
+// the digits read as one integer and its scale minus the number of fraction digits, as the digit
+// rule makes them. Anything else (a word, more digits, a byte to trim or refuse) is left to the
 // full scan: kNoValue here is no refusal.
 [[gnu::always_inline]] inline std::uint64_t ScanUsual(const char *p, const char *const end) {
-    const Bytes<false> at{nullptr};
+    const ByteReader<false> at{nullptr};
     bool negative;
     if (!TakeSign(p, end, negative, at))
         return kNoValue;
@@ -345,8 +349,8 @@ std::uint64_t ReadPrepared(std::string_view text, const NumberFormat &format) {
 
     const char *const begin = text.data();
     if (markAt == std::string_view::npos)
-        return Scan(begin + first, begin + last, Bytes<false>{nullptr});
-    return Scan(begin + first, begin + last, Bytes<true>{begin + markAt});
+        return Scan(begin + first, begin + last, ByteReader<false>{nullptr});
+    return Scan(begin + first, begin + last, ByteReader<true>{begin + markAt});
 }
 
 // Under a "." decimal mark and a group mark that no accepted text can hold, a text that the

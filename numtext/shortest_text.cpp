@@ -40,7 +40,7 @@ std::uint64_t ReadDigits(const char *text, int count) noexcept {
 
 // The magnitude rounded to `digits` significant digits, ties to even, from std::to_chars's
 // scientific form, "d.ddde+XX".
-Decimal Scientific(double magnitude, int digits) noexcept {
+Decimal RoundedByToChars(double magnitude, int digits) noexcept {
     char text[32];
     const char *end = std::to_chars(text, text + sizeof text, magnitude,
                                     std::chars_format::scientific, digits - 1)
@@ -82,7 +82,7 @@ constexpr std::uint64_t kNearError = 2;
 // 2^-63 relative, less than one unit; the truncation adds less than one more. Where t lies
 // so near 10^17 or 10^18 that its number of digits is in doubt, std::to_chars rounds the
 // magnitude to 18 digits instead.
-Decimal Near(std::uint64_t m, int q, double magnitude) noexcept {
+Decimal DigitsNear(std::uint64_t m, int q, double magnitude) noexcept {
     const int shift = std::countl_zero(m);
     const ExtFloat v{m << shift, static_cast<std::int16_t>(q - shift)};
     const int k0 = FloorLog10Pow2(v.e + 63);
@@ -90,26 +90,32 @@ Decimal Near(std::uint64_t m, int q, double magnitude) noexcept {
     const std::uint64_t t = scaled.f >> -scaled.e;
     const std::uint64_t low = kPowersOfTen[17], high = kPowersOfTen[18];
     if (t < low + kNearError || (t + kNearError > high && t < high + kNearError))
-        return Scientific(magnitude, 18);
+        return RoundedByToChars(magnitude, 18);
     return t >= high ? Decimal{t, 19, k0 + 1} : Decimal{t, 18, k0};
 }
 
-// Layout of a decimal as std::to_chars lays out its shortest digits: positional or with an
-// exponent, whichever is shorter, positional on a tie.
-bool Positional(const Decimal &d) noexcept {
-    const int exponent_length = 2 + (d.k >= 100 || d.k <= -100 ? 3 : 2);
-    const int scientific = d.digits + (d.digits > 1 ? 1 : 0) + exponent_length;
-    const int positional = d.k >= d.digits - 1 ? d.k + 1
-                           : d.k >= 0          ? d.digits + 1
-                                               : 1 - d.k + d.digits;
-    return positional <= scientific;
+// How std::to_chars lays out a shortest decimal: with an exponent ("1.5e+20"), or
+// positional, whichever is shorter, positional on a tie. A positional text is an integer
+// padded with zeros ("1500"), has its point among the digits ("1.5"), or starts "0." and
+// zeros ("0.0015").
+enum class Layout { Exponent, PaddedInteger, PointInside, LeadingZeros };
+
+Layout LayoutOf(const Decimal &d) noexcept {
+    const int exponentLength = 2 + (d.k >= 100 || d.k <= -100 ? 3 : 2);
+    const int exponentForm = d.digits + (d.digits > 1 ? 1 : 0) + exponentLength;
+    if (d.k >= d.digits - 1)
+        return d.k + 1 <= exponentForm ? Layout::PaddedInteger : Layout::Exponent;
+    if (d.k >= 0)
+        return d.digits + 1 <= exponentForm ? Layout::PointInside : Layout::Exponent;
+    return 1 - d.k + d.digits <= exponentForm ? Layout::LeadingZeros : Layout::Exponent;
 }
 
-// The bits ReadReal gives for the text that Write makes of d: M and T as its scan finds them.
+// The bits ReadReal gives for the text that WriteDecimal makes of d: M and T as its scan
+// finds them.
 // Only a positional integer differs from D x 10^(k - digits + 1): its padding zeros are
 // digits of M, up to the 19 that M holds.
 std::uint64_t ReadBack(bool negative, const Decimal &d) noexcept {
-    if (d.k >= d.digits - 1 && Positional(d)) {
+    if (LayoutOf(d) == Layout::PaddedInteger) {
         const int length = d.k + 1;
         if (length <= 19)
             return DecimalToBinary64(
@@ -120,9 +126,9 @@ std::uint64_t ReadBack(bool negative, const Decimal &d) noexcept {
     return DecimalToBinary64(negative, d.D, d.k - d.digits + 1);
 }
 
-std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
-    // D has at most 17 digits: one, then two runs of eight, each from its own quotient.
-    char all[17];
+// D's digits, at most 17: one, then two runs of eight, each from its own quotient. They are
+// put right-aligned in `all`; the first of the d.digits digits is returned.
+const char *DigitsOf(const Decimal &d, char (&all)[17]) noexcept {
     const auto top = static_cast<std::uint32_t>(d.D / 10000000000000000);
     const auto middle = static_cast<std::uint32_t>(d.D / 100000000 % 100000000);
     const auto low = static_cast<std::uint32_t>(d.D % 100000000);
@@ -131,44 +137,81 @@ std::size_t Write(bool negative, const Decimal &d, char *out) noexcept {
     PutFourDigits(middle % 10000, all + 5);
     PutFourDigits(low / 10000, all + 9);
     PutFourDigits(low % 10000, all + 13);
+    return all + 17 - d.digits;
+}
+
+// "d.ddde+XX" or "de-XXX": the point only after a first digit that others follow, the
+// exponent's sign always, and at least two of its digits.
+char *PutWithExponent(const char *digits, const Decimal &d, char *p) noexcept {
     const auto n = static_cast<std::size_t>(d.digits);
-    const char *digits = all + 17 - n;
+    *p++ = digits[0];
+    if (n > 1) {
+        *p++ = '.';
+        std::memcpy(p, digits + 1, n - 1);
+        p += n - 1;
+    }
+    *p++ = 'e';
+    *p++ = d.k < 0 ? '-' : '+';
+    const int magnitude = d.k < 0 ? -d.k : d.k;
+    if (magnitude >= 100)
+        *p++ = static_cast<char>('0' + magnitude / 100);
+    *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *p++ = static_cast<char>('0' + magnitude % 10);
+    return p;
+}
+
+// The digits, then zeros up to the one of weight 10^0.
+char *PutPaddedInteger(const char *digits, const Decimal &d, char *p) noexcept {
+    const auto n = static_cast<std::size_t>(d.digits);
+    const auto length = static_cast<std::size_t>(d.k + 1);
+    std::memcpy(p, digits, n);
+    std::memset(p + n, '0', length - n);
+    return p + length;
+}
+
+// The digits down to weight 10^0, the point, the others.
+char *PutPointInside(const char *digits, const Decimal &d, char *p) noexcept {
+    const auto n = static_cast<std::size_t>(d.digits);
+    const auto integer = static_cast<std::size_t>(d.k + 1);
+    std::memcpy(p, digits, integer);
+    p += integer;
+    *p++ = '.';
+    std::memcpy(p, digits + integer, n - integer);
+    return p + (n - integer);
+}
+
+// "0.", the zeros of the places above the first digit, the digits.
+char *PutLeadingZeros(const char *digits, const Decimal &d, char *p) noexcept {
+    const auto n = static_cast<std::size_t>(d.digits);
+    const auto zeros = static_cast<std::size_t>(-d.k - 1);
+    *p++ = '0';
+    *p++ = '.';
+    std::memset(p, '0', zeros);
+    p += zeros;
+    std::memcpy(p, digits, n);
+    return p + n;
+}
+
+// The text of d, as std::to_chars writes a shortest decimal.
+std::size_t WriteDecimal(bool negative, const Decimal &d, char *out) noexcept {
+    char all[17];
+    const char *digits = DigitsOf(d, all);
     char *p = out;
     if (negative)
         *p++ = '-';
-    if (!Positional(d)) {
-        *p++ = digits[0];
-        if (n > 1) {
-            *p++ = '.';
-            std::memcpy(p, digits + 1, n - 1);
-            p += n - 1;
-        }
-        *p++ = 'e';
-        *p++ = d.k < 0 ? '-' : '+';
-        const int magnitude = d.k < 0 ? -d.k : d.k;
-        if (magnitude >= 100)
-            *p++ = static_cast<char>('0' + magnitude / 100);
-        *p++ = static_cast<char>('0' + magnitude / 10 % 10);
-        *p++ = static_cast<char>('0' + magnitude % 10);
-    } else if (d.k >= d.digits - 1) {
-        std::memcpy(p, digits, n);
-        p += n;
-        std::memset(p, '0', static_cast<std::size_t>(d.k + 1) - n);
-        p += static_cast<std::size_t>(d.k + 1) - n;
-    } else if (d.k >= 0) {
-        const auto integer = static_cast<std::size_t>(d.k + 1);
-        std::memcpy(p, digits, integer);
-        p += integer;
-        *p++ = '.';
-        std::memcpy(p, digits + integer, n - integer);
-        p += n - integer;
-    } else {
-        *p++ = '0';
-        *p++ = '.';
-        std::memset(p, '0', static_cast<std::size_t>(-d.k - 1));
-        p += -d.k - 1;
-        std::memcpy(p, digits, n);
-        p += n;
+    switch (LayoutOf(d)) {
+    case Layout::Exponent:
+        p = PutWithExponent(digits, d, p);
+        break;
+    case Layout::PaddedInteger:
+        p = PutPaddedInteger(digits, d, p);
+        break;
+    case Layout::PointInside:
+        p = PutPointInside(digits, d, p);
+        break;
+    case Layout::LeadingZeros:
+        p = PutLeadingZeros(digits, d, p);
+        break;
     }
     return static_cast<std::size_t>(p - out);
 }
@@ -201,7 +244,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
 
     // Step 1: t, the magnitude to 18 or 19 digits within kNearError units of t's last digit.
     const auto [m, q] = internal::SignificandOf(bits);
-    const Decimal t = Near(m, q, magnitude);
+    const Decimal t = DigitsNear(m, q, magnitude);
 
     // Step 2: a candidate can only read back when it lies within half a unit in the last
     // place (ulp / 2 = 2^(q-1)) of the magnitude, plus ReadReal's error: below 2^-62
@@ -244,7 +287,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
         Decimal d{heads[n], n, t.k};
         if (rest + kNearError >= unit / 2 && rest <= unit / 2 + kNearError) {
             // Too near a half for t to tell the way: round the magnitude itself.
-            d = Scientific(magnitude, n);
+            d = RoundedByToChars(magnitude, n);
         } else if (2 * rest > unit && ++d.D == kPowersOfTen[static_cast<std::size_t>(n)]) {
             d.D /= 10;
             ++d.k;
@@ -254,7 +297,7 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
             --d.digits;
         }
         if (ReadBack(negative, d) == bits)
-            return Write(negative, d, out);
+            return WriteDecimal(negative, d, out);
     }
     return 0;
 }
