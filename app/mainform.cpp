@@ -13,6 +13,7 @@
 #include "ui_mainform.h"
 #include "views/lab.h"
 #include "views/paste.h"
+#include "views/record.h"
 #include "views/tips.h"
 #include "views/views.h"
 
@@ -659,6 +660,18 @@ QMenu *TMainForm::CopyMenu(QWidget &parent, const QWidget &control) {
         connect(action, &QAction::triggered, menu,
                 [text = FromAscii(*item.text)] { QGuiApplication::clipboard()->setText(text); });
     }
+    // The whole record of the pattern and the stored addend, as quadra-cli --extended writes
+    // it, in every menu.
+    menu->addSeparator();
+    const auto value = std::bit_cast<std::uint64_t>(Value);
+    connect(menu->addAction(FromUtf8(views::kRecordTextItem)), &QAction::triggered, menu,
+            [value, addend = IntAdd] {
+                QGuiApplication::clipboard()->setText(FromUtf8(views::RecordText(value, addend)));
+            });
+    connect(menu->addAction(FromUtf8(views::kRecordJsonItem)), &QAction::triggered, menu,
+            [value, addend = IntAdd] {
+                QGuiApplication::clipboard()->setText(FromUtf8(views::RecordJson(value, addend)));
+            });
     return menu;
 }
 

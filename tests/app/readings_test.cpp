@@ -4,6 +4,7 @@
 #include "window_driver.h"
 
 #include "numtext/number_format.h"
+#include "views/record.h"
 #include "views/tips.h"
 #include "views/views.h"
 
@@ -40,7 +41,9 @@ const QStringList kCopyLabels = {QStringLiteral("Entier signé"),
                                  QStringLiteral("Texte le plus court"),
                                  QStringLiteral("Aller-retour"),
                                  QStringLiteral("Valeur exacte"),
-                                 QStringLiteral("Hexadécimal flottant")};
+                                 QStringLiteral("Hexadécimal flottant"),
+                                 QStringLiteral("Tout, en texte"),
+                                 QStringLiteral("Tout, en JSON")};
 
 // The controls whose context menu has the Copy submenu.
 const char *const kMenuControls[] = {"edInt",   "edDouble", "edIntAdd", "txtIntAdd", "txtFlags",
@@ -108,6 +111,8 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
             return copied;
         QStringList labels;
         for (QAction *action : copy->actions()) {
+            if (action->isSeparator())
+                continue;
             labels << action->text();
             QGuiApplication::clipboard()->setText(QStringLiteral("?"));
             if (!action->isEnabled()) {
@@ -206,12 +211,17 @@ void tst_MainForm::copyMenuOfEveryControl_data() {
 // addend's entry and echo copy the addend's readings, so there 0.1's bits are the addend.
 void tst_MainForm::copyMenuOfEveryControl() {
     QFETCH(QString, control);
-    if (control == QStringLiteral("edIntAdd") || control == QStringLiteral("txtIntAdd")) {
+    const bool addendMenu =
+        control == QStringLiteral("edIntAdd") || control == QStringLiteral("txtIntAdd");
+    if (addendMenu) {
         Enter(edInt, QStringLiteral("5"));
         Enter(edIntAdd, QStringLiteral("4591870180066957722"));
     } else {
         Enter(edDouble, QStringLiteral("0.1"));
     }
+    // The whole record is the window's, pattern and addend, in every menu.
+    const std::uint64_t pattern = addendMenu ? 5 : 0x3FB999999999999A;
+    const std::int64_t addend = addendMenu ? 4591870180066957722 : 0;
     const QStringList expected = {
         QStringLiteral("4591870180066957722"),
         QStringLiteral("4591870180066957722"),
@@ -223,7 +233,9 @@ void tst_MainForm::copyMenuOfEveryControl() {
         QStringLiteral("0.1"),
         QStringLiteral("0.1"),
         QStringLiteral("0.1000000000000000055511151231257827021181583404541015625"),
-        QStringLiteral("0x1.999999999999ap-4")};
+        QStringLiteral("0x1.999999999999ap-4"),
+        Utf8(views::RecordText(pattern, addend)),
+        Utf8(views::RecordJson(pattern, addend))};
     QWidget *widget = Control<QWidget>(control.toLatin1().constData());
     QCOMPARE(CopiedTexts(widget), expected);
     // The entries keep their own edit menu above the submenu.
@@ -250,6 +262,7 @@ void tst_MainForm::copyMenuCopiesTheStoredValue() {
     QCOMPARE(copied.value(3), QStringLiteral("0xFFFFFFFFFFFFFFFEULL"));
     QCOMPARE(copied.value(5), QStringLiteral("1777777777777777777776"));
     QCOMPARE(copied.value(6), QStringLiteral("Nan"));
+    QCOMPARE(copied.value(12), Utf8(views::RecordJson(0xFFFFFFFFFFFFFFFE, 5)));
     QCOMPARE(edInt->text(), QStringLiteral("42"));
     QVERIFY(edInt->hasFocus());
     QCOMPARE(CopiedTexts(Control<QWidget>("txtFlags")).value(0), QStringLiteral("-2"));

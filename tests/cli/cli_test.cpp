@@ -3,6 +3,8 @@
 
 #include "json_check.h"
 
+#include "views/record.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -262,6 +264,37 @@ TEST(Json, DoubleModeShowsEveryRepresentation) {
             {"\t1.5", "4609434218613702656", "1.5", "3FF8000000000000", "0", "2^0",
              "1.2251799813685248"},
         });
+}
+
+// The window's "Tout, en texte" and "Tout, en JSON" copy what the tool writes for "$" and
+// the hex digits with --extended and --add, byte for byte.
+TEST(Record, TheWindowCopiesWhatTheToolWrites) {
+    std::mt19937_64 random(0xC0B1);
+    std::vector<std::uint64_t> patterns{0,
+                                        0x8000000000000000,
+                                        0x3FB999999999999A,
+                                        0x7FF0000000000000,
+                                        0xFFF8000000000000,
+                                        0x0000000000000001,
+                                        0xFFFFFFFFFFFFFFFF};
+    for (int i = 0; i < 50; ++i)
+        patterns.push_back(random());
+    for (const std::int64_t addend : {std::int64_t{0}, std::int64_t{-1}, INT64_MIN, INT64_MAX}) {
+        std::vector<std::string> args{"--extended", "--add", std::to_string(addend)};
+        std::string json, text;
+        for (const std::uint64_t pattern : patterns) {
+            args.push_back("$" + HexOf(pattern));
+            json += views::RecordJson(pattern, addend);
+            text += (text.empty() ? "" : "\n") + views::RecordText(pattern, addend);
+        }
+        const Result block = RunCli(args);
+        EXPECT_EQ(block.status, 0);
+        EXPECT_EQ(block.out, text);
+        args.insert(args.end(), {"--format", "json"});
+        const Result lines = RunCli(args);
+        EXPECT_EQ(lines.status, 0);
+        EXPECT_EQ(lines.out, json);
+    }
 }
 
 // --auto takes each form as it is copied; a refusal says why, and the run goes on.

@@ -2,13 +2,16 @@
 
 #include <cerrno>
 
-namespace cli {
+namespace views {
 
 Output::Output(std::FILE *stream, std::size_t capacity)
     : stream_(stream), data_(new char[capacity]), capacity_(capacity) {
     // Our own block already gathers the bytes; a second copy in stdio's buffer gains nothing.
     std::setvbuf(stream_, nullptr, _IONBF, 0);
 }
+
+Output::Output(std::string &sink, std::size_t capacity)
+    : sink_(&sink), data_(new char[capacity]), capacity_(capacity) {}
 
 // Put's way for a text that does not fit in what is left of the block.
 void Output::PutLong(std::string_view text) {
@@ -30,8 +33,10 @@ bool Output::Flush() {
 
 // After the first failure nothing more is written, so a broken output ends quietly.
 void Output::Write(const char *data, std::size_t size) {
-    if (size != 0 && error_ == 0 && std::fwrite(data, 1, size, stream_) != size)
+    if (sink_ != nullptr)
+        sink_->append(data, size);
+    else if (size != 0 && error_ == 0 && std::fwrite(data, 1, size, stream_) != size)
         error_ = errno != 0 ? errno : EIO;
 }
 
-} // namespace cli
+} // namespace views

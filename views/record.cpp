@@ -1,24 +1,28 @@
-#include "render.h"
+#include "record.h"
 
 #include "escape.h"
 
+#include "lanes.h"
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
 #include "numtext/readings.h"
 #include "numtext/real_text.h"
-#include "views/lanes.h"
-#include "views/views.h"
+#include "views.h"
 
 #include <bit>
 #include <cstring>
 #include <string>
 
-namespace cli {
+namespace views {
 
 namespace {
 
 std::uint64_t Bits(std::int64_t value) {
     return std::bit_cast<std::uint64_t>(value);
+}
+
+std::int64_t Value(std::uint64_t pattern) {
+    return std::bit_cast<std::int64_t>(pattern);
 }
 
 // Appends a text whose length is known when compiling, so that the copy is a few stores.
@@ -552,4 +556,22 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
         PutLanesText(out, bits);
 }
 
-} // namespace cli
+std::string RecordJson(std::uint64_t pattern, std::int64_t addend) {
+    std::string text;
+    Output out(text);
+    char input[17] = {'$'};
+    numtext::HexDigits16(pattern, input + 1);
+    PutJsonObject(out, std::string_view(input, sizeof input), Value(pattern), addend, true);
+    out.Flush();
+    return text;
+}
+
+std::string RecordText(std::uint64_t pattern, std::int64_t addend) {
+    std::string text;
+    Output out(text);
+    PutTextBlock(out, Value(pattern), addend, true);
+    out.Flush();
+    return text;
+}
+
+} // namespace views

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace cli {
+namespace views {
 
 namespace {
 
@@ -253,4 +253,4 @@ std::string QuoteForTerminal(std::string_view text, std::size_t limit) {
     return quoted;
 }
 
-} // namespace cli
+} // namespace views
