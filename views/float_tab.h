@@ -48,7 +48,7 @@ inline constexpr std::size_t kFloatColumns = 6;
 inline constexpr std::array<std::string_view, kFloatColumns> kFloatHeaders = {
     "Opération", "Résultat", "Hexadécimal", "Exceptions", "Résultat exact", "Erreur (ulp)"};
 // The exact result is cut after this many characters, with "…".
-inline constexpr std::size_t kFloatExactShown = 30;
+inline constexpr std::size_t kFloatExactShown = 20;
 
 struct FloatRow {
     std::array<std::string, kFloatColumns> cells;

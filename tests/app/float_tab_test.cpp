@@ -113,8 +113,7 @@ void tst_FloatTab::rowsFollowThePatternAndTheMode() {
     QCOMPARE(Cell(numtext::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333334"));
     QCOMPARE(Cell(numtext::FloatOp::Add, kExceptions), QStringLiteral("inexact"));
     QCOMPARE(Cell(numtext::FloatOp::Add, kError), QStringLiteral("0.5"));
-    QVERIFY(
-        Cell(numtext::FloatOp::Add, kExact).startsWith(QStringLiteral("0.3000000000000000166")));
+    QCOMPARE(Cell(numtext::FloatOp::Add, kExact), QStringLiteral("0.300000000000000016…"));
     cbRounding->setCurrentIndex(static_cast<int>(numtext::Rounding::Down));
     QCOMPARE(Cell(numtext::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333333"));
     QCOMPARE(Cell(numtext::FloatOp::Add, kError), QStringLiteral("-0.5"));
@@ -193,7 +192,7 @@ void tst_FloatTab::longExactResultIsCutAndCopiedWhole() {
     Enter(edInt, QStringLiteral("1")); // the smallest subnormal
     Enter(edB, QStringLiteral("$0000000000000001"));
     const QString cut = Cell(numtext::FloatOp::Mul, kExact);
-    QCOMPARE(cut, QStringLiteral("0.0000000000000000000000000000…"));
+    QCOMPARE(cut, QStringLiteral("0.000000000000000000…"));
     const QString tip = tblFloat->item(RowOf(numtext::FloatOp::Mul), kExact)->toolTip();
     QVERIFY(tip.startsWith(QStringLiteral("Résultat exact, 2150 caractères :\n")));
     QVERIFY(tip.endsWith(QStringLiteral("5")));
