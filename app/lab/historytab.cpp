@@ -80,7 +80,6 @@ void THistoryTab::ShowRows() {
             tblHistory->setItem(static_cast<int>(index), static_cast<int>(column),
                                 new QTableWidgetItem(FromUtf8(texts[column])));
     }
-    tblHistory->resizeColumnsToContents();
 }
 
 // The current entry in bold, selected and in view.
@@ -99,6 +98,8 @@ void THistoryTab::MarkCurrent() {
         }
     }
     MarkedRow = row;
+    // Sized after the bold row, which is the widest.
+    tblHistory->resizeColumnsToContents();
     tblHistory->selectRow(row);
     tblHistory->scrollToItem(tblHistory->item(row, 0));
 }
