@@ -26,12 +26,12 @@ bool IsPlain(unsigned char byte) {
 // borrows into it, and a quote or backslash becomes a zero byte that borrows.
 std::uint64_t NotPlainLanes(std::uint64_t word) {
     constexpr std::uint64_t kLanes = 0x0101010101010101;
-    const auto has_zero = [](std::uint64_t x) { return (x - kLanes) & ~x; };
-    const std::uint64_t from_del = word | (word + kLanes);
-    const std::uint64_t below_space = (word - 0x20 * kLanes) & ~word;
-    const std::uint64_t quote = has_zero(word ^ ('"' * kLanes));
-    const std::uint64_t backslash = has_zero(word ^ ('\\' * kLanes));
-    return (from_del | below_space | quote | backslash) & (0x80 * kLanes);
+    const auto hasZero = [](std::uint64_t x) { return (x - kLanes) & ~x; };
+    const std::uint64_t fromDel = word | (word + kLanes);
+    const std::uint64_t belowSpace = (word - 0x20 * kLanes) & ~word;
+    const std::uint64_t quote = hasZero(word ^ ('"' * kLanes));
+    const std::uint64_t backslash = hasZero(word ^ ('\\' * kLanes));
+    return (fromDel | belowSpace | quote | backslash) & (0x80 * kLanes);
 }
 
 bool AllPlain(std::uint64_t word) {
@@ -132,18 +132,18 @@ bool PutShortPlainString(Output &out, std::string_view text) {
     at[0] = '"';
     if (n >= 8) {
         // Whole words from the start, then the eight bytes that end the text.
-        std::uint64_t not_plain = 0;
+        std::uint64_t notPlain = 0;
         for (std::size_t i = 0; i + 8 < n; i += 8) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            not_plain |= NotPlainLanes(word);
+            notPlain |= NotPlainLanes(word);
             std::memcpy(at + 1 + i, &word, 8);
         }
         std::uint64_t tail;
         std::memcpy(&tail, p + n - 8, 8);
-        not_plain |= NotPlainLanes(tail);
+        notPlain |= NotPlainLanes(tail);
         std::memcpy(at + 1 + n - 8, &tail, 8);
-        if (not_plain != 0)
+        if (notPlain != 0)
             return false;
     } else {
         const std::uint64_t word = LoadPadded(p, n);
@@ -156,6 +156,59 @@ bool PutShortPlainString(Output &out, std::string_view text) {
     return true;
 }
 
+namespace {
+
+// A byte that cannot go out as it is: its short escape, or \u00XX.
+char *PutEscapedByte(unsigned char byte, char *at) {
+    if (const char letter = ShortEscape(byte)) {
+        at[0] = '\\';
+        at[1] = letter;
+        return at + 2;
+    }
+    const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+    std::memcpy(at, escape, sizeof escape);
+    return at + sizeof escape;
+}
+
+// The JSON string content of text[i, end) at `at`, six bytes at most for each byte read;
+// returns where the writing ends and moves i to where the reading did, past end by up to
+// three bytes when a UTF-8 sequence starts before it.
+char *PutStringPiece(std::string_view text, std::size_t &i, std::size_t end, char *at) {
+    while (i < end) {
+        // Most texts are plain ASCII: eight bytes at a time while they are, the last few
+        // with spaces after them, which are written past the text but not committed.
+        const std::size_t step = std::min<std::size_t>(end - i, 8);
+        const std::uint64_t word = LoadPadded(text.data() + i, step);
+        if (AllPlain(word)) {
+            std::memcpy(at, &word, 8);
+            at += step;
+            i += step;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsPlain(byte)) {
+            *at++ = static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A C1 control goes out as its two bytes, \u00c2 and \u0080 .. \u009f, so that
+        // no character is written in the form kept for bytes.
+        if (byte >= 0x80 && !IsC1Control(text.substr(i))) {
+            if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
+                std::memcpy(at, text.data() + i, length);
+                at += length;
+                i += length;
+                continue;
+            }
+        }
+        at = PutEscapedByte(byte, at);
+        ++i;
+    }
+    return at;
+}
+
+} // namespace
+
 void PutJsonString(Output &out, std::string_view text) {
     if (PutShortPlainString(out, text))
         return;
@@ -166,48 +219,12 @@ void PutJsonString(Output &out, std::string_view text) {
     constexpr std::size_t kWorst = 6;
     std::size_t i = 0;
     do {
-        const std::size_t piece_end = std::min(text.size(), i + kPiece);
-        char *const start = out.Reserve((piece_end - i + 3) * kWorst + 2);
+        const std::size_t pieceEnd = std::min(text.size(), i + kPiece);
+        char *const start = out.Reserve((pieceEnd - i + 3) * kWorst + 2);
         char *at = start;
         if (i == 0)
             *at++ = '"';
-        while (i < piece_end) {
-            // Most texts are plain ASCII: eight bytes at a time while they are, the last few
-            // with spaces after them, which are written past the text but not committed.
-            const std::size_t step = std::min<std::size_t>(piece_end - i, 8);
-            const std::uint64_t word = LoadPadded(text.data() + i, step);
-            if (AllPlain(word)) {
-                std::memcpy(at, &word, 8);
-                at += step;
-                i += step;
-                continue;
-            }
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (IsPlain(byte)) {
-                *at++ = static_cast<char>(byte);
-                ++i;
-                continue;
-            }
-            // A C1 control goes out as its two bytes, \u00c2 and \u0080 .. \u009f, so that
-            // no character is written in the form kept for bytes.
-            if (byte >= 0x80 && !IsC1Control(text.substr(i))) {
-                if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
-                    std::memcpy(at, text.data() + i, length);
-                    at += length;
-                    i += length;
-                    continue;
-                }
-            }
-            if (const char letter = ShortEscape(byte)) {
-                *at++ = '\\';
-                *at++ = letter;
-            } else {
-                const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
-                std::memcpy(at, escape, sizeof escape);
-                at += sizeof escape;
-            }
-            ++i;
-        }
+        at = PutStringPiece(text, i, pieceEnd, at);
         if (i == text.size())
             *at++ = '"';
         out.Commit(static_cast<std::size_t>(at - start));
@@ -217,7 +234,7 @@ void PutJsonString(Output &out, std::string_view text) {
 std::string QuoteForTerminal(std::string_view text, std::size_t limit) {
     std::string quoted = "\"";
     std::size_t i = 0;
-    const auto put_byte = [&](unsigned char byte) {
+    const auto putByte = [&](unsigned char byte) {
         if (const char letter = ShortEscape(byte)) {
             quoted += '\\';
             quoted += letter;
@@ -236,11 +253,11 @@ std::string QuoteForTerminal(std::string_view text, std::size_t limit) {
         }
         const std::size_t length = byte >= 0x80 ? Utf8SequenceLength(text.substr(i)) : 0;
         if (length == 0) {
-            put_byte(byte);
+            putByte(byte);
             ++i;
         } else if (IsC1Control(text.substr(i))) {
-            put_byte(byte);
-            put_byte(static_cast<unsigned char>(text[i + 1]));
+            putByte(byte);
+            putByte(static_cast<unsigned char>(text[i + 1]));
             i += 2;
         } else {
             quoted.append(text.substr(i, length));

@@ -93,76 +93,66 @@ static_assert(ScaledExponentsStayInGrid());
 // and the powers of ten 10^(18 - t) that bring each to 18 digits (10^0 for a t of 19). A row
 // read once costs less than working the two estimates out.
 struct DigitScale {
-    std::uint64_t scale_top, scale_not_top;
-    std::int32_t t_top, t_not_top;
+    std::uint64_t scaleTop, scaleNotTop;
+    std::int32_t tTop, tNotTop;
 };
 inline constexpr std::array<DigitScale, 62> kDigitScales = [] {
     std::array<DigitScale, 62> rows{};
     for (int shift = 0; shift < 62; ++shift) {
-        const int t_top = DigitCountEstimate(64 - shift);
-        const int t_not_top = DigitCountEstimate(63 - shift);
+        const int tTop = DigitCountEstimate(64 - shift);
+        const int tNotTop = DigitCountEstimate(63 - shift);
         rows[static_cast<std::size_t>(shift)] = {
-            kPowersOfTen[static_cast<std::size_t>(18 - (t_top > 18 ? 18 : t_top))],
-            kPowersOfTen[static_cast<std::size_t>(18 - t_not_top)], t_top, t_not_top};
+            kPowersOfTen[static_cast<std::size_t>(18 - (tTop > 18 ? 18 : tTop))],
+            kPowersOfTen[static_cast<std::size_t>(18 - tNotTop)], tTop, tNotTop};
     }
     return rows;
 }();
 
-} // namespace digit_words
-
-// Digits 1 to 8 as byte values 0 to 9 (not characters) in lo's lanes, digits 9 to 15 in the
-// low seven lanes of hi with a zero lane above them, and the decimal exponent k:
-// |value| ~ d1.d2...d15 x 10^k. Either zero gives zero words and k = 0.
-struct DigitWords {
-    std::uint64_t lo, hi;
-    int k;
-};
-
-// bits must be a finite binary64 (exponent field below 2047); the sign bit is ignored.
-[[gnu::always_inline]] inline DigitWords RealDigitWords(std::uint64_t bits) noexcept {
-    using namespace digit_words;
-    const std::uint32_t E = Binary64::Exponent(bits);
-    const std::uint64_t F = Binary64::Fraction(bits);
-    if (E == 0 && F == 0)
-        return {0, 0, 0};
-
-    // Step 1: the magnitude exactly as f * 2^e with bit 63 of f set.
+// Step 1: the magnitude exactly as f * 2^e with bit 63 of f set; E and F are its exponent and
+// fraction fields, not both zero.
+struct Normalised {
     std::uint64_t f;
     int e;
-    if (E != 0) {
-        f = (F | (std::uint64_t{1} << Binary64::kFractionBits)) << 11;
-        e = static_cast<int>(E) - Binary64::kBias - Binary64::kFractionBits - 11;
-    } else {
-        const int s = std::countl_zero(F);
-        f = F << s;
-        e = 1 - Binary64::kBias - Binary64::kFractionBits - s;
-    }
+};
+[[gnu::always_inline]] inline Normalised NormalisedMagnitude(std::uint32_t E,
+                                                             std::uint64_t F) noexcept {
+    if (E != 0)
+        return {(F | (std::uint64_t{1} << Binary64::kFractionBits)) << 11,
+                static_cast<int>(E) - Binary64::kBias - Binary64::kFractionBits - 11};
+    const int s = std::countl_zero(F);
+    return {F << s, 1 - Binary64::kBias - Binary64::kFractionBits - s};
+}
 
-    // Step 2: scaling. Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to
-    // 20 digits. Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of
-    // e. The product is the upper half of the 128-bit product with halves rounded up, and is
-    // deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
-    const ScaleOfE scale_of_e = kScaleOfE[static_cast<std::size_t>(e - kMinE)];
-    std::uint64_t c = f;
-    if (e < kUnscaledMinE || e > kUnscaledMaxE) {
-        // floor((f * P.f + 2^63) / 2^64): the upper half, rounded up from one half.
-        const Product128 scaled = MulFull(f, kCachedPowers[scale_of_e.index].f);
-        c = scaled.hi + (scaled.lo >> 63);
-    }
-    const int K = scale_of_e.K;
+// Step 2: scaling. Q = c * 2^ce approximates magnitude * 10^K and has an integer part of 1 to
+// 20 digits. Outside the unscaled range, 10^K is the grid entry for the wanted exponent k0 of
+// e. The product is the upper half of the 128-bit product with halves rounded up, and is
+// deliberately not normalised: c >= 2^62 and -60 <= ce <= -1 for every binary64.
+[[gnu::always_inline]] inline std::uint64_t ScaledSignificand(const Normalised &m,
+                                                              const ScaleOfE &scaleOfE) noexcept {
+    if (m.e >= kUnscaledMinE && m.e <= kUnscaledMaxE)
+        return m.f;
+    // floor((f * P.f + 2^63) / 2^64): the upper half, rounded up from one half.
+    const Product128 scaled = MulFull(m.f, kCachedPowers[scaleOfE.index].f);
+    return scaled.hi + (scaled.lo >> 63);
+}
 
-    // Step 3: the first 18 or 19 digits. The integer part I = floor(Q) has bit length L = 64 -
-    // shift when c has its top bit set and 63 - shift when not, and has t or t + 1 decimal digits
-    // for the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
-    // before c is; its top bit then picks one.
-    const int shift = scale_of_e.shift; // 0 .. 61, -ce
+// Step 3: the first 19 digits D19 of Q (the last of them 0 when only 18 could be taken), and
+// j, the number of digits of Q's integer part I = floor(Q). I has bit length L = 64 - shift
+// when c has its top bit set and 63 - shift when not, and has t or t + 1 decimal digits for
+// the estimate t of L (L from 3 to 64). Both estimates and their powers of ten are ready
+// before c is; its top bit then picks one.
+struct LeadingDigits {
+    std::uint64_t D19;
+    int j;
+};
+[[gnu::always_inline]] inline LeadingDigits FirstDigits(std::uint64_t c, int shift) noexcept {
     const DigitScale &row = kDigitScales[static_cast<std::size_t>(shift)];
-    const int t_top = row.t_top, t_not_top = row.t_not_top;
-    const std::uint64_t scale_top = row.scale_top, scale_not_top = row.scale_not_top;
+    const int tTop = row.tTop, tNotTop = row.tNotTop;
+    const std::uint64_t scaleTop = row.scaleTop, scaleNotTop = row.scaleNotTop;
     // The pick is made with a mask: c's top bit is a coin toss, no branch to predict.
     const std::uint64_t top = 0 - (c >> 63); // all ones or zero
-    const int t = t_not_top + ((t_top - t_not_top) & static_cast<int>(top));
-    const std::uint64_t scale = scale_not_top ^ ((scale_top ^ scale_not_top) & top);
+    const int t = tNotTop + ((tTop - tNotTop) & static_cast<int>(top));
+    const std::uint64_t scale = scaleNotTop ^ ((scaleTop ^ scaleNotTop) & top);
     // D = floor(Q * 10^(18 - t)) holds the first 18 digits of Q when I has t digits and the
     // first 19 when it has t + 1; an expansion that ends earlier is continued with zeros,
     // which round like no digits at all.
@@ -175,28 +165,33 @@ struct DigitWords {
     } else {
         D = c / 10; // Q = c, an integer of 19 or 20 digits
     }
-    const bool one_more_digit = D >= kPowersOfTen[18];
-    int j = t + (one_more_digit ? 1 : 0); // digits of I
-    // D19 = the first 19 digits, the last of them 0 when only 18 were taken: D + 9 D under
-    // a mask, so that no branch is taken on what is close to a coin toss for random values.
-    const std::uint64_t only_18 = std::uint64_t{one_more_digit} - 1; // all ones or zero
-    const std::uint64_t D19 = D + ((D * 9) & only_18);
+    const bool oneMoreDigit = D >= kPowersOfTen[18];
+    // D19 = D + 9 D under a mask, so that no branch is taken on what is close to a coin toss
+    // for random values.
+    const std::uint64_t only18 = std::uint64_t{oneMoreDigit} - 1; // all ones or zero
+    return {D + ((D * 9) & only18), t + (oneMoreDigit ? 1 : 0)};
+}
 
-    // Step 4: rounding to fifteen digits. Rounding to 17 digits with ties to even and then to 15 by
-    // the 16th digit alone rounds the fifteen digits up exactly when the 16th to 18th digits read
-    // 495 or more:
-    // - from 500, the 16th digit is 5 or more, and the first rounding cannot lower it (a
-    //   carry out of it has already raised the fifteen digits);
-    // - from 490 to 494, the 18th digit cuts, leaving a 4 in the 16th place;
-    // - from 495 to 499, the 17th digit is a 9, odd, so the 18th digit rounds it up even on
-    //   a tie, and the carry makes the 16th digit a 5;
-    // - below 490, a rounded-up 17th digit never reaches the 16th, which stays below 5.
-    // The digits beyond the 18th never matter, and the fifteen digits are
-    // floor((D19 + 5050) / 10000).
+// Steps 4 and 5: the fifteen digits rounded from D19, as bytes, and the count j of integer
+// digits, one more when the rounding carried past the first digit.
+//
+// Rounding to 17 digits with ties to even and then to 15 by the 16th digit alone rounds the
+// fifteen digits up exactly when the 16th to 18th digits read 495 or more:
+// - from 500, the 16th digit is 5 or more, and the first rounding cannot lower it (a carry
+//   out of it has already raised the fifteen digits);
+// - from 490 to 494, the 18th digit cuts, leaving a 4 in the 16th place;
+// - from 495 to 499, the 17th digit is a 9, odd, so the 18th digit rounds it up even on a
+//   tie, and the carry makes the 16th digit a 5;
+// - below 490, a rounded-up 17th digit never reaches the 16th, which stays below 5.
+// The digits beyond the 18th never matter, and the fifteen digits are
+// floor((D19 + 5050) / 10000). They are cut in groups of 3, 4, 4 and 4, each from X directly,
+// so that the four divisions run side by side.
+struct FifteenDigits {
+    std::uint64_t lo, hi;
+    int j;
+};
+[[gnu::always_inline]] inline FifteenDigits RoundedDigitBytes(std::uint64_t D19, int j) noexcept {
     const std::uint64_t X = D19 + 5050; // D15 = floor(X / 10^4)
-
-    // Step 5: the digits as bytes. The fifteen digits in groups of 3, 4, 4 and 4, each cut from X
-    // directly so that the four divisions run side by side.
     std::uint64_t groups01, groups23;
     if (X < kPowersOfTen[19]) {
         const std::uint64_t to3 = X / kPowersOfTen[16], to7 = X / kPowersOfTen[12];
@@ -211,7 +206,33 @@ struct DigitWords {
     // The first group's four bytes start with a 0, which the shift drops.
     const std::uint64_t bytes01 = DigitBytes(groups01) >> 8;
     const std::uint64_t bytes23 = DigitBytes(groups23);
-    return {bytes01 | (bytes23 << 56), bytes23 >> 8, j - 1 - K};
+    return {bytes01 | (bytes23 << 56), bytes23 >> 8, j};
+}
+
+} // namespace digit_words
+
+// Digits 1 to 8 as byte values 0 to 9 (not characters) in lo's lanes, digits 9 to 15 in the
+// low seven lanes of hi with a zero lane above them, and the decimal exponent k:
+// |value| ~ d1.d2...d15 x 10^k. Either zero gives zero words and k = 0.
+struct DigitWords {
+    std::uint64_t lo, hi;
+    int k;
+};
+
+// bits must be a finite binary64 (exponent field below 2047); the sign bit is ignored. The
+// steps are in digit_words above.
+[[gnu::always_inline]] inline DigitWords RealDigitWords(std::uint64_t bits) noexcept {
+    using namespace digit_words;
+    const std::uint32_t E = Binary64::Exponent(bits);
+    const std::uint64_t F = Binary64::Fraction(bits);
+    if (E == 0 && F == 0)
+        return {0, 0, 0};
+    const Normalised m = NormalisedMagnitude(E, F);
+    const ScaleOfE scaleOfE = kScaleOfE[static_cast<std::size_t>(m.e - kMinE)];
+    const std::uint64_t c = ScaledSignificand(m, scaleOfE);
+    const LeadingDigits first = FirstDigits(c, scaleOfE.shift); // shift 0 .. 61, -ce
+    const FifteenDigits digits = RoundedDigitBytes(first.D19, first.j);
+    return {digits.lo, digits.hi, digits.j - 1 - scaleOfE.K};
 }
 
 } // namespace numtext::internal
