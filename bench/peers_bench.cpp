@@ -85,6 +85,20 @@ void BM_FastFloat(benchmark::State &state, const std::vector<std::string_view> &
 }
 #endif
 
+#ifdef QUADRA_PEER_FAST_FLOAT
+void BM_FastFloatFloat(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string_view t = texts[i];
+        float f = 0;
+        auto r = fast_float::from_chars(t.data(), t.data() + t.size(), f);
+        benchmark::DoNotOptimize(f);
+        benchmark::DoNotOptimize(r);
+        i = (i + 1) & kMask;
+    }
+}
+#endif
+
 #ifdef QUADRA_PEER_DOUBLE_CONVERSION
 void BM_DoubleConversionRead(benchmark::State &state, const std::vector<std::string_view> &texts) {
     static const double_conversion::StringToDoubleConverter reader(
@@ -152,6 +166,13 @@ void RegisterRealReaders([[maybe_unused]] const char *set,
 #endif
 #ifdef QUADRA_PEER_DOUBLE_CONVERSION
     Register("BM_DoubleConversionRead", set, BM_DoubleConversionRead, texts);
+#endif
+}
+
+void RegisterFloatReaders([[maybe_unused]] const char *set,
+                          [[maybe_unused]] const std::vector<std::string_view> &texts) {
+#ifdef QUADRA_PEER_FAST_FLOAT
+    Register("BM_FastFloatFloat", set, BM_FastFloatFloat, texts);
 #endif
 }
 

@@ -13,6 +13,8 @@ namespace peers {
 void RegisterRealWriters(const char *set, const std::vector<std::uint64_t> &bits);
 // Reading a binary64 from decimal text.
 void RegisterRealReaders(const char *set, const std::vector<std::string_view> &texts);
+// Reading a binary32 from decimal text.
+void RegisterFloatReaders(const char *set, const std::vector<std::string_view> &texts);
 // Writing a signed 64-bit integer in decimal.
 void RegisterIntWriters(const char *set, const std::vector<std::int64_t> &values);
 

@@ -76,6 +76,38 @@ void BM_AddendKeystroke_LabOpen(benchmark::State &state) {
 void BM_AddendKeystroke_LabClosed(benchmark::State &state) {
     AddendKeystroke(state, false);
 }
+// A commit of a new pattern from the integer entry (its text set, Enter pressed, the views
+// rewritten and painted), with the laboratory's Formats tab open or with the laboratory
+// never opened.
+void IntegerCommit(benchmark::State &state, bool lab) {
+    Application();
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    if (lab)
+        form->actions().front()->trigger(); // F2, the Formats tab first
+    QCoreApplication::processEvents();
+    auto *edInt = form->findChild<QLineEdit *>(QStringLiteral("edInt"));
+    edInt->setFocus();
+    std::mt19937_64 random(0xC0111);
+    for (auto _ : state) {
+        edInt->setText(QString::number(static_cast<qint64>(random())));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(edInt, &key);
+        QCoreApplication::processEvents();
+    }
+    form.reset();
+    QCoreApplication::processEvents();
+}
+
+void BM_IntegerCommit_FormatsOpen(benchmark::State &state) {
+    IntegerCommit(state, true);
+}
+void BM_IntegerCommit_LabClosed(benchmark::State &state) {
+    IntegerCommit(state, false);
+}
+BENCHMARK(BM_IntegerCommit_FormatsOpen)->Name("BM_IntegerCommit/formats_open")->UseRealTime();
+BENCHMARK(BM_IntegerCommit_LabClosed)->Name("BM_IntegerCommit/lab_closed")->UseRealTime();
+
 BENCHMARK(BM_AddendKeystroke_LabOpen)->Name("BM_AddendKeystroke/lab_open")->UseRealTime();
 BENCHMARK(BM_AddendKeystroke_LabClosed)->Name("BM_AddendKeystroke/lab_closed")->UseRealTime();
 

@@ -67,6 +67,8 @@ rows = [
     ("ExactText", ["SnprintfExact"], ["random"], 0.5),
     ("HexFloatText", ["SnprintfA"], ["random"], 0.5),
     ("RoundTripText", ["ToCharsShortest"], ["random"], 3.0),
+    ("ShortestFloatText", ["ToCharsFloat"], ["f32", "f16"], 1.0),
+    ("ReadFloat", ["FromCharsFloat", "FastFloatFloat"], ["f32"], 1.0),
 ]
 # Sets named for what they hold: "random" texts are the 17-digit round-trip texts of
 # random patterns, "decimal" integers are of every length in equal shares.
