@@ -222,6 +222,18 @@ constexpr std::uint64_t kTruncationError = 32;
 // 10^309.
 constexpr std::int64_t kZeroBelow = -400, kOverflowAbove = 400;
 
+// CompareWithHalfway on the decimal's digits; a decimal without a text (first null) has all
+// its digits in w, and they are written out here, where they are rarely needed.
+int CompareDigitsWithHalfway(const Digits &d, std::uint64_t m, int q) noexcept {
+    if (d.first != nullptr)
+        return CompareWithHalfway(d.first, d.last, d.k, m, q);
+    char text[20];
+    std::uint64_t w = d.w;
+    for (int i = d.kept; i-- > 0; w /= 10)
+        text[i] = static_cast<char>('0' + w % 10);
+    return CompareWithHalfway(text, text + d.kept, d.k, m, q);
+}
+
 // The magnitude's pattern, overflow included (the first pattern past the largest finite).
 std::uint64_t Magnitude(const FloatLayout &l, const Digits &d) noexcept {
     if (d.w == 0 || d.k < kZeroBelow)
@@ -246,7 +258,7 @@ std::uint64_t Magnitude(const FloatLayout &l, const Digits &d) noexcept {
         // reaches it (drop 65 means up to half of it, any more up to a quarter).
         if (drop > 65 || ~v.f > error)
             return 0;
-        return CompareWithHalfway(d.first, d.last, d.k, 0, ScaledOf(l, 0).q) > 0 ? 1 : 0;
+        return CompareDigitsWithHalfway(d, 0, ScaledOf(l, 0).q) > 0 ? 1 : 0;
     }
     const std::uint64_t floor = drop == 64 ? 0 : v.f >> drop;
     const std::uint64_t rest = drop == 64 ? v.f : v.f & ((std::uint64_t{1} << drop) - 1);
@@ -258,7 +270,7 @@ std::uint64_t Magnitude(const FloatLayout &l, const Digits &d) noexcept {
     std::uint64_t magnitude = base + (rest > half ? 1 : 0);
     if ((rest > half ? rest - half : half - rest) <= error) {
         const Scaled s = ScaledOf(l, base);
-        const int order = CompareWithHalfway(d.first, d.last, d.k, s.m, s.q);
+        const int order = CompareDigitsWithHalfway(d, s.m, s.q);
         magnitude = base + (order > 0 || (order == 0 && (base & 1) != 0) ? 1 : 0);
     }
     return std::min(magnitude, l.OverflowMagnitude());
@@ -365,11 +377,7 @@ struct Candidate {
 
 // The pattern that a candidate reads back to.
 std::uint64_t ReadBack(const FloatLayout &l, const Candidate &c) noexcept {
-    char text[20];
-    for (int i = c.digits, v = 0; i-- > 0; ++v)
-        text[i] = static_cast<char>(
-            '0' + (c.D / internal::kPowersOfTen[static_cast<std::size_t>(v)]) % 10);
-    return Magnitude(l, Digits{c.D, c.digits, false, c.k, text, text + c.digits});
+    return Magnitude(l, Digits{c.D, c.digits, false, c.k, nullptr, nullptr});
 }
 
 // Positional or with an exponent, whichever is shorter, positional on a tie: the layout
@@ -391,9 +399,12 @@ std::size_t Write(bool negative, Candidate c, Scaled value, char *out) noexcept 
         --c.digits;
     }
     char digits[20];
-    for (int i = c.digits, v = 0; i-- > 0; ++v)
-        digits[i] = static_cast<char>(
-            '0' + (c.D / internal::kPowersOfTen[static_cast<std::size_t>(v)]) % 10);
+    std::uint64_t rest = c.D;
+    int i = c.digits;
+    for (; i >= 2; i -= 2, rest /= 100)
+        std::memcpy(digits + i - 2, &internal::kDigitPairs[2 * (rest % 100)], 2);
+    if (i == 1)
+        digits[0] = static_cast<char>('0' + rest);
     const auto n = static_cast<std::size_t>(c.digits);
     char *p = out;
     if (negative)
@@ -446,16 +457,53 @@ static_assert([] {
     return true;
 }());
 
+// Division of a t below 2^61 by 10^j without a divide instruction: floor(t / d) is
+// floor(t M / 2^(61+l)) for M = ceil(2^(61+l) / d) and l = ceil(log2 d), since M d exceeds
+// 2^(61+l) by less than d, which moves t M / 2^(61+l) above t / d by less than 1 / d. M is
+// below 2^62; it is found by long division, bit by bit, when compiling.
+struct PowerDivider {
+    std::uint64_t magic;
+    int shift; // of the product's upper half: l - 3
+};
+constexpr PowerDivider DividerOf(std::uint64_t d) noexcept {
+    const int l = std::bit_width(d - 1);
+    std::uint64_t quotient = 0, remainder = 0;
+    for (int bit = 61 + l; bit >= 0; --bit) {
+        remainder = 2 * remainder + (bit == 61 + l ? 1 : 0);
+        quotient *= 2;
+        if (remainder >= d) {
+            remainder -= d;
+            quotient |= 1;
+        }
+    }
+    return {quotient + (remainder != 0 ? 1 : 0), l - 3};
+}
+constexpr auto kPowerDividers = [] {
+    std::array<PowerDivider, 19> dividers{};
+    for (std::size_t j = 1; j < dividers.size(); ++j)
+        dividers[j] = DividerOf(internal::kPowersOfTen[j]);
+    return dividers;
+}();
+constexpr std::uint64_t DivideByPowerOfTen(std::uint64_t t, int j) noexcept {
+    const PowerDivider d = kPowerDividers[static_cast<std::size_t>(j)];
+    return internal::MulFull(t, d.magic).hi >> d.shift;
+}
+static_assert(DivideByPowerOfTen(2305843009213693951, 1) == 230584300921369395 &&
+              DivideByPowerOfTen(1999999999999999999, 18) == 1 &&
+              DivideByPowerOfTen(999999999999999999, 18) == 0 &&
+              DivideByPowerOfTen(123456789012345678, 9) == 123456789);
+
 // How far the 18 or 19 near digits may lie from the value, in units of their last.
 constexpr std::uint64_t kNearError = 3;
 
-// The shortest text from the value's first 18 or 19 digits, t, found by one product with a
-// power of ten: for n = 1, 2, ..., the n-digit candidates around the value are tried once
-// one lies within half a unit in the last place of it (2^(q-1), that is t / 2m in t's
-// units, rounded generously), and read back. Returns 0 when t lies too near a boundary to
-// tell its digit count or the way to round, which the exact digits then decide.
-std::size_t ShortestNear(const FloatLayout &l, std::uint64_t magnitude, bool negative,
-                         char *out) noexcept {
+// The shortest candidate from the value's first 18 or 19 digits, t, found by one product
+// with a power of ten. A candidate can only read back within half a unit in the last place
+// of the value, 2^(q-1), that is t / 2m in t's units (taken generously). Where 10^j is at
+// most twice that, some candidate of that unit lies near enough, and coarser units whose
+// nearest candidate happens to lie near enough come next; the coarsest is tried first, and
+// finer ones when its candidates do not read back. No candidate (D 0) when t lies too near
+// a boundary to tell its digit count or the way to round, which the exact digits then decide.
+Candidate NearCandidate(const FloatLayout &l, std::uint64_t magnitude) noexcept {
     const Scaled value = ScaledOf(l, magnitude);
     // The value from 2^(e+63) to 2^(e+64): its first digit's exponent is k0 or k0 + 1, so
     // the scaled value lies from 10^17 to 2 x 10^18, below 2^61.
@@ -466,39 +514,49 @@ std::size_t ShortestNear(const FloatLayout &l, std::uint64_t magnitude, bool neg
     const std::uint64_t t = scaled.f >> -scaled.e;
     const std::uint64_t low = internal::kPowersOfTen[17], high = internal::kPowersOfTen[18];
     if (t < low + kNearError || (t + kNearError > high && t < high + kNearError))
-        return 0;
+        return {};
     const int digits = t >= high ? 19 : 18;
     const int k = t >= high ? k0 + 1 : k0;
     const double reach = (static_cast<double>(t) + kNearError) /
                              (2.0 * static_cast<double>(value.m)) * (1 + 0x1p-40) +
                          kNearError;
-    for (int n = 1; n <= 17; ++n) {
-        const std::uint64_t unit = internal::kPowersOfTen[static_cast<std::size_t>(digits - n)];
-        const std::uint64_t head = t / unit, rest = t % unit;
-        if (static_cast<double>(std::min(rest, unit - rest)) > reach)
+    const auto unit = [](int j) { return internal::kPowersOfTen[static_cast<std::size_t>(j)]; };
+    const auto near = [&](int j) {
+        const std::uint64_t rest = t - DivideByPowerOfTen(t, j) * unit(j);
+        return static_cast<double>(std::min(rest, unit(j) - rest)) <= reach;
+    };
+    // Candidates keep at most 17 digits: j from digits - 17 up to digits - 1.
+    const int finest = digits - 17;
+    int j = finest;
+    while (j + 1 < digits && static_cast<double>(unit(j + 1)) <= 2 * reach)
+        ++j;
+    while (j + 1 < digits && near(j + 1))
+        ++j;
+    for (; j >= finest; --j) {
+        const std::uint64_t u = unit(j), head = DivideByPowerOfTen(t, j), rest = t - head * u;
+        if (static_cast<double>(std::min(rest, u - rest)) > reach)
             continue;
-        if (rest + kNearError >= unit / 2 && rest <= unit / 2 + kNearError)
-            return 0;
+        if (rest + kNearError >= u / 2 && rest <= u / 2 + kNearError)
+            return {};
+        const int n = digits - j;
         const Candidate lower{head, n, k};
         Candidate upper{head + 1, n, k};
-        if (upper.D == internal::kPowersOfTen[static_cast<std::size_t>(n)])
+        if (upper.D == unit(n))
             upper = {upper.D / 10, n, k + 1};
-        const bool up = rest > unit / 2;
+        const bool up = rest > u / 2;
         if (ReadBack(l, up ? upper : lower) == magnitude)
-            return Write(negative, up ? upper : lower, value, out);
-        if (static_cast<double>(std::max(rest, unit - rest)) <= reach &&
+            return up ? upper : lower;
+        if (static_cast<double>(std::max(rest, u - rest)) <= reach &&
             ReadBack(l, up ? lower : upper) == magnitude)
-            return Write(negative, up ? lower : upper, value, out);
+            return up ? lower : upper;
     }
-    return 0;
+    return {};
 }
 
 // The same from every digit of the exact value: for the values whose near digits cannot
 // tell how to round.
-std::size_t ShortestExact(FloatFormat format, std::uint64_t magnitude, bool negative,
-                          char *out) noexcept {
+Candidate ExactCandidate(FloatFormat format, std::uint64_t magnitude) noexcept {
     const FloatLayout l = LayoutOf(format);
-    const Scaled value = ScaledOf(l, magnitude);
     char exact[kExactTextMax];
     const std::size_t exact_length = ExactText(WidenedToBinary64(format, magnitude), exact);
 
@@ -532,7 +590,7 @@ std::size_t ShortestExact(FloatFormat format, std::uint64_t magnitude, bool nega
         D = D * 10 + static_cast<std::uint64_t>(sig[n - 1] - '0');
         const Candidate lower{D, n, k};
         if (n == count)
-            return Write(negative, lower, value, out);
+            return lower;
         Candidate upper{D + 1, n, k};
         if (upper.D == internal::kPowersOfTen[static_cast<std::size_t>(n)])
             upper = {upper.D / 10, n, k + 1};
@@ -541,11 +599,61 @@ std::size_t ShortestExact(FloatFormat format, std::uint64_t magnitude, bool nega
         const Candidate &nearest = up ? upper : lower;
         const Candidate &other = up ? lower : upper;
         if (ReadBack(l, nearest) == magnitude)
-            return Write(negative, nearest, value, out);
+            return nearest;
         if (ReadBack(l, other) == magnitude)
-            return Write(negative, other, value, out);
+            return other;
     }
-    return 0; // not reached: nine digits tell every binary32 apart
+    return {}; // not reached: nine digits tell every binary32 apart
+}
+
+Candidate ShortestCandidate(FloatFormat format, std::uint64_t magnitude) noexcept {
+    const Candidate near = NearCandidate(LayoutOf(format), magnitude);
+    return near.D != 0 ? near : ExactCandidate(format, magnitude);
+}
+
+// The shortest candidates of the 16- and 8-bit formats' positive finite magnitudes, worked
+// out on first use: a text is then one look-up and its layout. Eight bytes an entry, 256 KiB
+// for each 16-bit format.
+struct ShortDigits {
+    std::uint32_t D;
+    std::int16_t k;
+    std::uint8_t digits;
+};
+template <FloatFormat Format> const ShortDigits &TableEntry(std::uint64_t magnitude) noexcept {
+    static constexpr FloatLayout l = LayoutOf(Format);
+    // Filled in place once, under the guard of the flag's initialisation.
+    static std::array<ShortDigits, std::size_t{1} << (l.Width() - 1)> table;
+    [[maybe_unused]] static const bool filled = [] {
+        for (std::uint64_t m = 1; m < l.OverflowMagnitude(); ++m) {
+            const Candidate c = ShortestCandidate(Format, m);
+            table[m] = {static_cast<std::uint32_t>(c.D), static_cast<std::int16_t>(c.k),
+                        static_cast<std::uint8_t>(c.digits)};
+        }
+        return true;
+    }();
+    return table[magnitude];
+}
+
+Candidate TableCandidate(FloatFormat format, std::uint64_t magnitude) noexcept {
+    const ShortDigits *entry = nullptr;
+    switch (format) {
+    case FloatFormat::f16:
+        entry = &TableEntry<FloatFormat::f16>(magnitude);
+        break;
+    case FloatFormat::bf16:
+        entry = &TableEntry<FloatFormat::bf16>(magnitude);
+        break;
+    case FloatFormat::e5m2:
+        entry = &TableEntry<FloatFormat::e5m2>(magnitude);
+        break;
+    case FloatFormat::e4m3:
+        entry = &TableEntry<FloatFormat::e4m3>(magnitude);
+        break;
+    case FloatFormat::f32:
+    case FloatFormat::f64:
+        return ShortestCandidate(format, magnitude);
+    }
+    return {entry->D, entry->digits, entry->k};
 }
 
 } // namespace
@@ -562,9 +670,7 @@ std::size_t ShortestFloatText(FloatFormat format, std::uint64_t bits, char *out)
         return fields.negative ? 2 : 1;
     }
     const std::uint64_t magnitude = bits & l.MagnitudeMask();
-    if (const std::size_t length = ShortestNear(l, magnitude, fields.negative, out))
-        return length;
-    return ShortestExact(format, magnitude, fields.negative, out);
+    return Write(fields.negative, TableCandidate(format, magnitude), ScaledOf(l, magnitude), out);
 }
 
 std::string ShortestFloatText(FloatFormat format, std::uint64_t bits) {
