@@ -107,9 +107,9 @@ std::string ConditionsTitle(const Execution &e) {
     std::string title =
         "Conditions après " + std::string(OpName(e.op)) + " sur " + WidthChoice(e.width);
     if (Compares(e.op))
-        title += " (a = A, b = B ; « inconnu » : un drapeau lu est indéfini ou inchangé)";
+        title += " (a = A, b = B ; «\u00a0inconnu\u00a0» : un drapeau lu est indéfini ou inchangé)";
     else
-        title += " (« inconnu » : un drapeau lu est indéfini ou inchangé)";
+        title += " («\u00a0inconnu\u00a0» : un drapeau lu est indéfini ou inchangé)";
     return title;
 }
 

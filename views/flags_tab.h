@@ -17,7 +17,7 @@ inline constexpr std::string_view kFlagsCarryIn = "CF entrant";
 inline constexpr std::string_view kFlagsCarryInTip =
     "La retenue qu'adc ajoute et que sbb retranche (CF avant l'instruction)";
 inline constexpr std::string_view kFlagsLegend =
-    "A : bits bas du motif, B : bits bas de « + Integer ». "
+    "A : bits bas du motif, B : bits bas de «\u00a0+ Integer\u00a0». "
     "? : indéfini, – : inchangé. Choisissez une ligne pour ses conditions.";
 
 // "8 bits" .. "64 bits", in the order of kWidths.
@@ -41,7 +41,7 @@ std::string InstructionTip(Op op);
 // flags the condition reads ("B : CF = 1").
 inline constexpr std::size_t kConditionColumns = 4;
 inline constexpr std::array<std::string_view, kConditionColumns> kConditionHeaders = {
-    "Condition", "Autres noms", "Saut", "Comparaison"};
+    "Condition", "Alias", "Saut", "Comparaison"};
 std::array<std::string, kConditionColumns> ConditionRowTexts(const Execution &execution,
                                                              Condition condition);
 std::string ConditionTip(const Execution &execution, Condition condition);
