@@ -194,7 +194,6 @@ std::size_t PutExact(bool negative, Wide magnitude, int exponent, int places, ch
     // Step 2: a dyadic value with places, m x 2^-p with m odd, has exactly p places: its
     // integer part is written on its own, and its fraction's digits are taken nine at a time
     // by multiplying it by 10^9, which costs a quarter of writing m x 5^p as one integer.
-    char digits[kExactResultTextMax + 9];
     if (exponent < 0 && places == 0)
         return PutDyadic(negative, magnitude, static_cast<std::size_t>(-exponent), out);
     // Step 3: otherwise an integer and its places, m x 2^e for e >= 0 or m x 5^-e / 10^-e,
@@ -205,6 +204,7 @@ std::size_t PutExact(bool negative, Wide magnitude, int exponent, int places, ch
         magnitude.MultiplyByFives(-exponent);
         places -= exponent;
     }
+    char digits[kExactResultTextMax + 9];
     char *first = digits + sizeof digits;
     while (!magnitude.IsZero()) {
         first -= 9;
@@ -382,7 +382,7 @@ std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexc
     } else {
         difference.Subtract(z);
     }
-    // R + sqrt(Z) lies within 2 of 2^(bit length of R) x 2 x ..., so |error| ~ D / 2R.
+    // sqrt(Z) lies within 1 of R, so |error| = D / (R + sqrt(Z)) is near D / 2R.
     const int e2 = static_cast<int>(difference.BitLength()) - 1 - std::bit_width(R);
     return PutSixDigits(
         negative, DecimalExponentOf(e2),
