@@ -327,7 +327,7 @@ PatternReading ReadValue(std::string_view text) {
     // Bare binary and hex digits, with separators or with letters. Sixteen hex digits win
     // over a real they might spell: "40E0000000000000" is a pattern, not 40.
     const bool bareHex =
-        !signedText &&
+        !signedText && !integer.empty() &&
         integer.find_first_not_of("0123456789abcdefABCDEF _':") == std::string_view::npos &&
         HexValue(integer.front()) >= 0;
     if (bareHex) {

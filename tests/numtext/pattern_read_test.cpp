@@ -167,6 +167,8 @@ const Refused kRefused[] = {
     {"9a 99 99 99 99 99 b9", PatternRefusal::BareHexLength}, // seven bytes
     {"9a 99 99 99 99 99 b9 3f 00", PatternRefusal::TooWide},
     {"1 000", PatternRefusal::BareHexLength},
+    {"ULL", PatternRefusal::Unknown}, // a suffix alone
+    {"-lu", PatternRefusal::Unknown},
 };
 
 TEST(ReadPattern, RefusalsAndTheirReasons) {
