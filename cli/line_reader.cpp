@@ -22,6 +22,9 @@ bool LineReader::Fill() {
             begin_ = 0;
             end_ = static_cast<std::size_t>(got);
             at_end_ = got == 0;
+            const bool nul = std::memchr(block_.get(), '\0', end_) != nullptr;
+            gathered_nul_ = gathered_nul_ || nul;
+            block_has_nul_ = nul || gathered_nul_;
             return true;
         }
         if (errno != EINTR)
@@ -33,6 +36,8 @@ bool LineReader::Fill() {
 LineReader::Status LineReader::NextAcrossBlocks(std::string_view &line) {
     long_line_.clear();
     gathered_ = 0;
+    // What this line takes from the blocks before the one it ends in.
+    gathered_nul_ = block_has_nul_ && begin_ != end_;
     for (;;) {
         if (begin_ == end_) {
             if (at_end_ || !Fill())

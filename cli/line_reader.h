@@ -47,6 +47,10 @@ class LineReader {
     // The length of the last line reported TooLong, its ending not counted.
     std::uint64_t TooLongSize() const { return too_long_size_; }
 
+    // False when the last line surely holds no NUL byte: each block read is searched for one
+    // once, so that the usual line, in a block without any, needs no search of its own.
+    bool MayHoldNul() const { return block_has_nul_; }
+
     // Runs `hook` before each read of the file descriptor, that is, whenever the lines read
     // so far are used up and the next read may wait.
     void BeforeRead(std::function<void()> hook) { before_read_ = std::move(hook); }
@@ -70,6 +74,9 @@ class LineReader {
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
+    // The block holds a NUL byte, or a line gathered into it from earlier blocks did.
+    bool block_has_nul_ = true;
+    bool gathered_nul_ = false;
     // A line across blocks: its first longest + 1 bytes (room for a CR that may end it), its
     // whole length and its last byte.
     std::string long_line_;

@@ -53,12 +53,14 @@ class Session {
     explicit Session(const Options &options)
         : options_(options), out_(stdout), interactive_(cli::IsTerminal(cli::kStdoutFd)) {}
 
-    // line is the input's line number on standard input, 0 for an argument. False once the
-    // output cannot be written.
-    bool Process(std::string_view input, std::uint64_t line) {
+    // line is the input's line number on standard input, 0 for an argument; may_hold_nul is
+    // false when the input is known to hold no NUL byte. False once the output cannot be
+    // written.
+    bool Process(std::string_view input, std::uint64_t line, bool may_hold_nul = true) {
         // The readers would take a NUL byte for the end of the text and read what comes
         // before it; here every byte of the line is the input.
-        if (const void *nul = std::memchr(input.data(), '\0', input.size())) {
+        const void *nul = may_hold_nul ? std::memchr(input.data(), '\0', input.size()) : nullptr;
+        if (nul != nullptr) [[unlikely]] {
             const auto at = static_cast<const char *>(nul) - input.data() + 1;
             Refuse(input, line, "holds a NUL byte at byte " + std::to_string(at));
             return !out_.Failed();
@@ -223,7 +225,7 @@ int Run(const std::vector<std::string> &arguments) {
             ++number;
             const bool written = status == cli::LineReader::Status::TooLong
                                      ? session.ProcessTooLong(line, reader.TooLongSize(), number)
-                                     : session.Process(line, number);
+                                     : session.Process(line, number, reader.MayHoldNul());
             if (!written)
                 return OutputFailed(session.OutputError());
         }

@@ -1,7 +1,8 @@
 // The CLI's line reader on any bytes, through a pipe, with read blocks and a length limit
 // taken from the first two bytes, against the rule: split at each LF, drop one CR before it,
 // a nonempty rest after the last LF is a line as it stands, and a line over the limit comes
-// back only as its length and its first bytes, never as a line.
+// back only as its length and its first bytes, never as a line; a line holding a NUL byte is
+// never said to hold none.
 
 #include "fuzz_check.h"
 #include "line_reader.h"
@@ -71,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(too_long == expected[i].too_long);
         FUZZ_CHECK(line == expected[i].text);
         FUZZ_CHECK(!too_long || reader.TooLongSize() == expected[i].size);
+        // A NUL byte is never missed, and never imagined where the input has none.
+        if (line.find('\0') != std::string_view::npos)
+            FUZZ_CHECK(reader.MayHoldNul());
+        if (input.find('\0') == std::string_view::npos)
+            FUZZ_CHECK(!reader.MayHoldNul());
         ++i;
     }
     FUZZ_CHECK(i == expected.size());

@@ -130,6 +130,36 @@ TEST(LineReader, RandomTextsSplitAtEachLf) {
     }
 }
 
+// A line that holds a NUL byte is never said to hold none, whatever the blocks; and lines in
+// input without any NUL are said to hold none once past the first block.
+TEST(LineReader, NulBytesAreNeverMissed) {
+    std::mt19937 random(13);
+    for (int round = 0; round < 4000; ++round) {
+        std::string input;
+        const std::size_t size = random() % 60;
+        const bool with_nul = round % 2 == 0;
+        for (std::size_t i = 0; i < size; ++i)
+            input +=
+                std::string_view("ab\r\n\n\0", with_nul ? 6 : 5)[random() % (with_nul ? 6 : 5)];
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ::close(fds[1]);
+        const std::size_t block = 1 + random() % 9;
+        cli::LineReader reader(fds[0], block, 1 + random() % 12);
+        std::string_view line;
+        while (reader.Next(line) != cli::LineReader::Status::End) {
+            if (line.find('\0') != std::string_view::npos) {
+                ASSERT_TRUE(reader.MayHoldNul()) << testing::PrintToString(input);
+            }
+            if (!with_nul) {
+                ASSERT_FALSE(reader.MayHoldNul()) << testing::PrintToString(input);
+            }
+        }
+        ::close(fds[0]);
+    }
+}
+
 TEST(LineReader, ReadFailureIsAnError) {
     cli::LineReader reader(-1, 16);
     std::string_view line;
