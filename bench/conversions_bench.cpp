@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
+#include "numtext/pattern_read.h"
 #include "numtext/readings.h"
 #include "numtext/real_read.h"
 #include "numtext/real_text.h"
@@ -263,6 +264,8 @@ bool InputsAreSound(const Inputs &in) {
             auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
             if (ec != std::errc{} || ptr != t.data() + t.size())
                 fail("from_chars refuses", t);
+            if (!numtext::ReadPattern(t).Accepted())
+                fail("ReadPattern refuses", t);
         }
     }
     const auto &decimal = in.ints.decimal.Views();
@@ -277,8 +280,9 @@ bool InputsAreSound(const Inputs &in) {
     }
     const auto &hex = in.ints.hex.Views();
     for (std::size_t i = 0; i < hex.size(); ++i)
-        if (numtext::ReadInt64(hex[i]) != static_cast<std::int64_t>(in.ints.hexValues[i]))
-            fail("ReadInt64 misreads", hex[i]);
+        if (numtext::ReadInt64(hex[i]) != static_cast<std::int64_t>(in.ints.hexValues[i]) ||
+            numtext::ReadPattern(hex[i]).pattern != in.ints.hexValues[i])
+            fail("ReadInt64 or ReadPattern misreads", hex[i]);
     if (failures > 0)
         std::fprintf(stderr, "bench input check: %d failures\n", failures);
     return failures == 0;
@@ -384,6 +388,12 @@ void BM_Strtoll(benchmark::State &state, const std::vector<std::string_view> &te
     });
 }
 
+// quadra-cli --auto and the window's paste: the form is found before it is read.
+void BM_ReadPattern(benchmark::State &state, const std::vector<std::string_view> &texts) {
+    ForEachInput(state,
+                 [&](std::size_t i) { benchmark::DoNotOptimize(numtext::ReadPattern(texts[i])); });
+}
+
 // The peer gets the digits after the "$": it has no notion of a prefix.
 void BM_FromCharsUint64Hex(benchmark::State &state, const std::vector<std::string_view> &texts) {
     ForEachInput(state, [&](std::size_t i) {
@@ -434,6 +444,7 @@ void RegisterAll(const Inputs &in) {
          {std::pair{"random", &in.random}, std::pair{"everyday", &in.everyday}}) {
         Register("BM_ReadReal", set, BM_ReadReal, reals->texts.Views());
         Register("BM_ReadRealFallback", set, BM_ReadRealFallback, reals->texts.Views());
+        Register("BM_ReadPattern", set, BM_ReadPattern, reals->texts.Views());
         Register("BM_FromChars", set, BM_FromChars, reals->texts.Views());
         Register("BM_Strtod", set, BM_Strtod, reals->texts.Views());
         peers::RegisterRealReaders(set, reals->texts.Views());
@@ -449,6 +460,7 @@ void RegisterAll(const Inputs &in) {
     Register("BM_ReadInt64", "hex", BM_ReadInt64, in.ints.hex.Views());
     Register("BM_ReadInt64Fallback", "hex", BM_ReadInt64Fallback, in.ints.hex.Views());
     Register("BM_FromCharsUint64Hex", "hex", BM_FromCharsUint64Hex, in.ints.hex.Views());
+    Register("BM_ReadPattern", "hex", BM_ReadPattern, in.ints.hex.Views());
 
     Register("BM_Int64Text", "mixed", BM_Int64Text, in.ints.values);
     Register("BM_Int64TextString", "mixed", BM_Int64TextString, in.ints.values);

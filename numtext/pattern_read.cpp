@@ -3,6 +3,7 @@
 #include "binary64.h"
 #include "float_formats.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <optional>
@@ -28,8 +29,28 @@ constexpr bool IsLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
-constexpr bool IsSeparator(char c) {
-    return c == ' ' || c == '_' || c == '\'' || c == ':';
+// What each byte is among digits: its value 0 to 15, kSeparator, or -1. One load instead of
+// a chain of comparisons whose branches random digits would mispredict.
+constexpr int kSeparator = 16;
+constexpr auto kDigitClass = [] {
+    std::array<signed char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        int value = -1;
+        if (c >= '0' && c <= '9')
+            value = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            value = c - 'A' + 10;
+        else if (c == ' ' || c == '_' || c == '\'' || c == ':')
+            value = kSeparator;
+        classes[static_cast<std::size_t>(c)] = static_cast<signed char>(value);
+    }
+    return classes;
+}();
+
+constexpr int DigitClass(char c) {
+    return kDigitClass[static_cast<unsigned char>(c)];
 }
 
 constexpr char Lower(char c) {
@@ -42,10 +63,8 @@ constexpr bool IsDecimalDigit(char c) {
 
 // The value of a hex digit, or -1.
 constexpr int HexValue(char c) {
-    if (IsDecimalDigit(c))
-        return c - '0';
-    const char lower = Lower(c);
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+    const int value = DigitClass(c);
+    return value == kSeparator ? -1 : value;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -97,13 +116,13 @@ PatternReading ReadDigits(std::string_view digits, int bitsPerDigit, Refusal bad
     std::size_t count = 0;
     bool afterSeparator = true; // at the start, a separator is as wrong as after another
     for (const char c : digits) {
-        if (IsSeparator(c)) {
+        const int digit = DigitClass(c);
+        if (digit == kSeparator) {
             if (afterSeparator)
                 return Refuse(Refusal::Separator);
             afterSeparator = true;
             continue;
         }
-        const int digit = HexValue(c);
         if (digit < 0 || digit >= (1 << bitsPerDigit))
             return Refuse(badDigit);
         afterSeparator = false;

@@ -61,6 +61,8 @@ rows = [
     ("ReadInt64", int_readers, ["decimal", "uniform", "small"], 0.90),
     ("ReadInt64Fallback", int_readers, ["decimal"], None),
     ("ReadInt64", ["FromCharsUint64Hex"], ["hex"], 1.0),
+    ("ReadPattern", ["FromCharsUint64Hex"], ["hex"], None),
+    ("ReadPattern", readers, ["random", "everyday"], None),
     ("Int64Text", ["FmtCompiledInt64"], int_sets, 1.00),
     ("Int64Text", int_writers, int_sets, None),
     ("Int64TextString", int_writers, ["mixed"], None),
@@ -73,7 +75,7 @@ rows = [
 # Sets named for what they hold: "random" texts are the 17-digit round-trip texts of
 # random patterns, "decimal" integers are of every length in equal shares.
 label = {("ReadReal", "random"): "17-digit", ("ReadRealFallback", "random"): "17-digit",
-         ("ReadInt64", "decimal"): "mixed", ("ReadInt64Fallback", "decimal"): "mixed"}
+         ("ReadInt64", "decimal"): "mixed", ("ReadInt64Fallback", "decimal"): "mixed", ("ReadPattern", "random"): "17-digit"}
 
 print(f"Median CPU time of {reps} repetitions; ratio = ours / the fastest peer on the set;")
 print("cv % = coefficient of variation of ours / of the peer, a measure of the noise\n")
