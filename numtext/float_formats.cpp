@@ -443,19 +443,7 @@ std::size_t Write(bool negative, Candidate c, Scaled value, char *out) noexcept 
     return static_cast<std::size_t>(p - out);
 }
 
-// floor(x log10 2) for the binary exponents of the narrow formats and well beyond.
-constexpr int FloorLog10Pow2(int x) noexcept {
-    return (x * 78913) >> 18; // an arithmetic shift: floor also for negative x
-}
-static_assert([] {
-    for (int x = -1100; x <= 1100; ++x) {
-        const double exact = x * 0.30102999566398120;
-        const int floor = static_cast<int>(exact) - (exact < 0 && exact != static_cast<int>(exact));
-        if (FloorLog10Pow2(x) != floor)
-            return false;
-    }
-    return true;
-}());
+using internal::FloorLog10Pow2;
 
 // Division of a t below 2^61 by 10^j without a divide instruction: floor(t / d) is
 // floor(t M / 2^(61+l)) for M = ceil(2^(61+l) / d) and l = ceil(log2 d), since M d exceeds

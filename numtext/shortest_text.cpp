@@ -18,6 +18,7 @@ namespace {
 using internal::DecimalToBinary64;
 using internal::ExtFloat;
 using internal::ExtMul;
+using internal::FloorLog10Pow2;
 using internal::kPowersOfTen;
 using internal::PowerOfTen;
 using internal::PutFourDigits;
@@ -55,21 +56,6 @@ Decimal RoundedByToChars(double magnitude, int digits) noexcept {
         k = k * 10 + (*c - '0');
     return {D, digits, e[1] == '-' ? -k : k};
 }
-
-// floor(x log10 2) for the binary exponents of binary64 magnitudes: 78913 / 2^18 lies close
-// enough to log10 2 that no product in this range falls on the other side of an integer.
-constexpr int FloorLog10Pow2(int x) noexcept {
-    return (x * 78913) >> 18; // an arithmetic shift: floor also for negative x
-}
-static_assert([] {
-    for (int x = -1100; x <= 1100; ++x) {
-        const double exact = x * 0.30102999566398120;
-        const int floor = static_cast<int>(exact) - (exact < 0 && exact != static_cast<int>(exact));
-        if (FloorLog10Pow2(x) != floor)
-            return false;
-    }
-    return true;
-}());
 
 // How far t may lie from the magnitude, in units of t's last digit.
 constexpr std::uint64_t kNearError = 2;

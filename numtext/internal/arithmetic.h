@@ -199,4 +199,20 @@ constexpr std::uint64_t MulHighRoundedPortable(std::uint64_t a, std::uint64_t b)
     return p.hi + (p.lo >> 63);
 }
 
+// floor(x log10 2) for the binary exponents of every binary format up to binary64 and beyond:
+// 78913 / 2^18 lies close enough to log10 2 that no product in this range falls on the other
+// side of an integer.
+constexpr int FloorLog10Pow2(int x) noexcept {
+    return (x * 78913) >> 18; // an arithmetic shift: floor also for negative x
+}
+static_assert([] {
+    for (int x = -1100; x <= 1100; ++x) {
+        const double exact = x * 0.30102999566398120;
+        const int floor = static_cast<int>(exact) - (exact < 0 && exact != static_cast<int>(exact));
+        if (FloorLog10Pow2(x) != floor)
+            return false;
+    }
+    return true;
+}());
+
 } // namespace numtext::internal
