@@ -358,6 +358,20 @@ TEST(FloatFormats, Binary32AgainstStandard) {
     }
 }
 
+// Binary32 values of few significant bits at every scale (integers, powers of two and their
+// small multiples), whose value or neighbours can fall on the decimal grid exactly.
+TEST(FloatFormats, Binary32FewBitsAgainstStandard) {
+    char expected[64];
+    for (std::uint32_t field = 1; field < 0xFF; ++field)
+        for (std::uint32_t top = 0; top < 64; ++top) {
+            const std::uint32_t bits = field << 23 | top << 17;
+            const auto end =
+                std::to_chars(expected, expected + sizeof expected, std::bit_cast<float>(bits)).ptr;
+            ASSERT_EQ(ShortestFloatText(FloatFormat::f32, bits), std::string(expected, end))
+                << std::hex << bits;
+        }
+}
+
 // Halfway points of random binary32 and binary64 patterns, against the exact big numbers.
 TEST(FloatFormats, RandomHalfwayPoints) {
     std::mt19937_64 rng(6464);
