@@ -386,12 +386,12 @@ std::uint64_t ReadPlainF32(const char *p, const char *end) noexcept {
         return kNotPlain;
     if (w == 0)
         return sign;
-    // All the digits are in w: its first's exponent from its length.
-    const int guess = (std::bit_width(w) * 1233) >> 12;
-    const int kept =
-        guess +
-        (guess < 20 && w >= internal::kPowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
-    const Digits d{w, kept, false, exponent - fraction_digits + kept - 1, nullptr, nullptr};
+    // All the digits are in w, leading zeros counted as kept ones: they change neither the
+    // value nor the exponent of the last digit, and by less than 19 the exponent of the
+    // first, far inside the margins Magnitude gives it.
+    const Digits d{w,       static_cast<int>(count),
+                   false,   exponent - fraction_digits + count - 1,
+                   nullptr, nullptr};
     return sign | MagnitudeIn<true>(l, d);
 }
 

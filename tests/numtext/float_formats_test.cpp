@@ -255,6 +255,10 @@ TEST(FloatFormats, ReadTable) {
         {FloatFormat::f32, "-inf", 0xFF800000},
         {FloatFormat::f32, "NaN", 0x7FC00000},
         {FloatFormat::f32, "-nan", 0xFFC00000},
+        // Halfway between 16777216 and 16777218, leading zeros kept among the digits.
+        {FloatFormat::f32, "0016777217", 0x4B800000},
+        {FloatFormat::f32, "0016777217.0000001", 0x4B800001},
+        {FloatFormat::f32, "-000.016777219e9", 0xCB800002},
         {FloatFormat::f64, "0.1", 0x3FB999999999999A},
         {FloatFormat::f64, "-nan", 0xFFF8000000000000},
         {FloatFormat::f64, "2.4703282292062327e-324", 0},
