@@ -149,8 +149,8 @@ class Big {
 constexpr int kExactDigits = 800;
 
 // Sign of (digits x 10^p) - (2m + 1) x 2^(q - 1), where the digits are those of
-// [first, last) less any "." and the first is not 0, and k is the decimal exponent of the
-// first.
+// [first, last) less any "." and k is the decimal exponent of the first. The first is not 0,
+// except in binary32's plain reading, whose few leading zeros only count as digits.
 int CompareWithHalfway(const char *first, const char *last, std::int64_t k, std::uint64_t m,
                        int q) noexcept {
     Big D(0);
