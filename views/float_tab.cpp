@@ -42,17 +42,6 @@ std::string Hex16(std::uint64_t pattern) {
     return hex;
 }
 
-// Lines of kTipLineWidth characters, for texts of digits that have no spaces to break at.
-std::string Wrapped(std::string_view text) {
-    std::string lines;
-    for (std::size_t at = 0; at < text.size(); at += kTipLineWidth) {
-        if (at != 0)
-            lines += '\n';
-        lines += text.substr(at, kTipLineWidth);
-    }
-    return lines;
-}
-
 std::string CutExact(const std::string &exact) {
     if (exact.size() <= kFloatExactShown)
         return exact;

@@ -23,16 +23,6 @@ constexpr std::uint64_t kQuietBit = std::uint64_t{1} << (Binary64::kFractionBits
 constexpr std::size_t kGapLength = 64;
 constexpr std::size_t kGapDigits = 40;
 
-std::string Wrapped(std::string_view text) {
-    std::string lines;
-    for (std::size_t at = 0; at < text.size(); at += kTipLineWidth) {
-        if (at != 0)
-            lines += '\n';
-        lines += text.substr(at, kTipLineWidth);
-    }
-    return lines;
-}
-
 std::string Hex16(std::uint64_t pattern) {
     return numtext::HexDigits(pattern, 16);
 }
@@ -109,6 +99,16 @@ struct Jump {
 };
 
 } // namespace
+
+std::string Wrapped(std::string_view text) {
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); at += kTipLineWidth) {
+        if (at != 0)
+            lines += '\n';
+        lines += text.substr(at, kTipLineWidth);
+    }
+    return lines;
+}
 
 std::string WrappedExact(std::string_view exact, std::size_t digits) {
     return WrappedExact(exact, kTipExactLength, digits);

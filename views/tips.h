@@ -20,6 +20,9 @@ inline constexpr std::size_t kTipExactLength = 320;
 inline constexpr std::size_t kTipExactDigits = 300;
 std::string WrappedExact(std::string_view exact, std::size_t digits = kTipExactDigits);
 
+// Lines of kTipLineWidth characters, for texts of digits that have no spaces to break at.
+std::string Wrapped(std::string_view text);
+
 // Integer entry: "Entier non signé : …" and "Octal : …".
 std::string IntegerTip(std::uint64_t pattern);
 
