@@ -16,7 +16,16 @@ namespace exact_decimal {
 struct Expansion {
     std::string digits;
     int k;
+
+    friend bool operator==(const Expansion &, const Expansion &) = default;
 };
+
+// Trailing zeros dropped.
+inline Expansion Trimmed(Expansion e) {
+    while (e.digits.size() > 1 && e.digits.back() == '0')
+        e.digits.pop_back();
+    return e;
+}
 
 // The exact expansion of M x 2^q, M not 0.
 inline Expansion ExactOf(std::uint64_t M, int q) {
@@ -30,6 +39,23 @@ inline Expansion Exact(std::uint64_t bits) {
     const std::uint64_t F = bits & 0xFFFFFFFFFFFFF;
     const std::uint64_t M = E == 0 ? F : F | (std::uint64_t{1} << 52);
     return ExactOf(M, (E == 0 ? 1 : E) - 1075); // magnitude = M * 2^q
+}
+
+// The digits and exponent of a decimal text, "-1.25e-3" or "0.00125", trailing zeros dropped.
+inline Expansion Parse(std::string text) {
+    if (text[0] == '-')
+        text.erase(0, 1);
+    int exponent = 0;
+    if (const auto e = text.find('e'); e != std::string::npos) {
+        exponent = std::stoi(text.substr(e + 1));
+        text.resize(e);
+    }
+    const auto point = text.find('.');
+    const int integerLength = static_cast<int>(point == std::string::npos ? text.size() : point);
+    if (point != std::string::npos)
+        text.erase(point, 1);
+    const auto first = text.find_first_not_of('0');
+    return Trimmed({text.substr(first), integerLength - 1 - static_cast<int>(first) + exponent});
 }
 
 } // namespace exact_decimal

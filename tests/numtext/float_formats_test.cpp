@@ -1,3 +1,4 @@
+#include "exact_decimal.h"
 #include "numtext/float_formats.h"
 #include "numtext/readings.h"
 #include "support/big_natural.h"
@@ -85,24 +86,14 @@ void ExpectHalfwayRounding(FloatFormat f, std::uint64_t lower) {
 }
 
 // A decimal: significant digits without trailing zeros, and the exponent of the first.
-struct Decimal {
-    std::string digits;
-    int k;
-
-    friend bool operator==(const Decimal &, const Decimal &) = default;
-};
-
-Decimal Normalised(std::string digits, int k) {
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    return {digits, k};
-}
+using Decimal = exact_decimal::Expansion;
+using exact_decimal::Trimmed;
 
 // The first n digits of d, and the n-digit decimal one unit above them.
 Decimal Truncated(const Decimal &d, std::size_t n) {
     std::string head = d.digits.substr(0, n);
     head.resize(n, '0');
-    return Normalised(head, d.k);
+    return Trimmed({head, d.k});
 }
 Decimal NextUp(const Decimal &d, std::size_t n) {
     std::string head = d.digits.substr(0, n);
@@ -113,37 +104,18 @@ Decimal NextUp(const Decimal &d, std::size_t n) {
     if (i == 0)
         return {"1", d.k + 1};
     ++head[i - 1];
-    return Normalised(head, d.k);
+    return Trimmed({head, d.k});
 }
 
 std::string TextOf(const Decimal &d) {
     return d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.k);
 }
 
-// The significant digits of a written text, for the texts other than a positional integer.
-Decimal Parsed(std::string text) {
-    if (text[0] == '-')
-        text.erase(0, 1);
-    int exponent = 0;
-    if (const auto e = text.find('e'); e != std::string::npos) {
-        exponent = std::stoi(text.substr(e + 1));
-        text.resize(e);
-    }
-    const auto point = text.find('.');
-    const int integer_digits = static_cast<int>(point == std::string::npos ? text.size() : point);
-    if (point != std::string::npos)
-        text.erase(point, 1);
-    const auto first = text.find_first_not_of('0');
-    return Normalised(text.substr(first), integer_digits - 1 - static_cast<int>(first) + exponent);
-}
-
 // The shortest digits by their definition, over exact digits and the reader: the fewest
 // that read back, the nearer of the two candidates around the value (ties to the even one).
 Decimal ExpectedShortest(FloatFormat f, std::uint64_t magnitude) {
     const Scaled s = ScaledOf(f, magnitude);
-    const std::string digits = test_support::ExactDigits(s.m, s.q);
-    const Decimal exact =
-        Normalised(digits, static_cast<int>(digits.size()) - 1 + std::min(s.q, 0));
+    const Decimal exact = Trimmed(exact_decimal::ExactOf(s.m, s.q));
     for (std::size_t n = 1;; ++n) {
         const Decimal lower = Truncated(exact, n), upper = NextUp(exact, n);
         if (n >= exact.digits.size())
@@ -172,7 +144,7 @@ void ExpectShortest(FloatFormat f, std::uint64_t magnitude, const std::string &t
             << Name(f) << ' ' << magnitude;
         return;
     }
-    EXPECT_EQ(Parsed(text), ExpectedShortest(f, magnitude))
+    EXPECT_EQ(exact_decimal::Parse(text), ExpectedShortest(f, magnitude))
         << Name(f) << ' ' << magnitude << ' ' << text;
 }
 

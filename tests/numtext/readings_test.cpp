@@ -24,6 +24,8 @@ namespace {
 using exact_decimal::Exact;
 using exact_decimal::ExactOf;
 using exact_decimal::Expansion;
+using exact_decimal::Parse;
+using exact_decimal::Trimmed;
 using numtext::Binary64;
 
 const numtext::NumberFormat kWindow{}; // the double entry's "." and " "
@@ -124,13 +126,6 @@ TEST(Readings, SmallestSubnormalHasEveryPlace) {
 
 // ---- References, from the exact expansion ----
 
-// Trailing zeros dropped.
-Expansion Trimmed(Expansion e) {
-    while (e.digits.size() > 1 && e.digits.back() == '0')
-        e.digits.pop_back();
-    return e;
-}
-
 // Every digit, positional.
 std::string Positional(bool negative, const Expansion &exact) {
     const Expansion e = Trimmed(exact);
@@ -209,23 +204,6 @@ int Compare(const Expansion &a, const Expansion &b) {
     x.resize(length, '0');
     y.resize(length, '0');
     return x < y ? -1 : x > y ? 1 : 0;
-}
-
-// The digits and exponent of a decimal text, "-1.25e-3" or "0.00125".
-Expansion Parse(std::string text) {
-    if (text[0] == '-')
-        text.erase(0, 1);
-    int exponent = 0;
-    if (const auto e = text.find('e'); e != std::string::npos) {
-        exponent = std::stoi(text.substr(e + 1));
-        text.resize(e);
-    }
-    const auto point = text.find('.');
-    const int integer_length = static_cast<int>(point == std::string::npos ? text.size() : point);
-    if (point != std::string::npos)
-        text.erase(point, 1);
-    const auto first = text.find_first_not_of('0');
-    return Trimmed({text.substr(first), integer_length - 1 - static_cast<int>(first) + exponent});
 }
 
 // The decimals that a correctly rounding reader reads as the binary64 m x 2^q: those between
