@@ -108,6 +108,18 @@ Result RunCli(const std::vector<std::string> &args, const Streams &streams = {})
     return result;
 }
 
+// A usage error: status 2, before any input is read, and stderr starting with `message`.
+void ExpectUsageError(const std::vector<std::string> &args, const std::string &message) {
+    SCOPED_TRACE(message);
+    const Result run = RunCli(args, {.input = "1\n"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with(message)) << run.err;
+}
+
+// The usage line that follows the message of every usage error.
+const std::string kUsageLine = "Usage: quadra-cli [--int | --double | --auto]";
+
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -733,15 +745,8 @@ TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
          "quadra-cli: --next and --prev cannot be given together\n"},
         {{"--prev=2", "--next=2", "1"}, "quadra-cli: --next and --prev cannot be given together\n"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        const Result run = RunCli(c.args, {.input = "1\n"});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(
-            run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double | --auto]"))
-            << run.err;
-    }
+    for (const Case &c : cases)
+        ExpectUsageError(c.args, c.message + kUsageLine);
 }
 
 TEST(Usage, HelpAndVersion) {
@@ -1404,13 +1409,8 @@ TEST(Op, UsageErrors) {
         {{"--width", "8", "1"}, "quadra-cli: --width and --carry-in need --op\n"},
         {{"--carry-in=1", "1"}, "quadra-cli: --width and --carry-in need --op\n"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.message);
-        const Result run = RunCli(c.args, {.input = "1\n"});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(c.message)) << run.err;
-    }
+    for (const auto &c : cases)
+        ExpectUsageError(c.args, c.message);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1581,11 +1581,8 @@ TEST(As, RefusedInputsAndUsageErrors) {
          std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"1", "--as"}, "quadra-cli: --as needs a FORMAT"},
              {{"--as", "F32", "1"}, "quadra-cli: --as: \"F32\" is not f32, f16, bf16"},
-             {{"--lanes=1", "1"}, "quadra-cli: option \"--lanes\" takes no value"}}) {
-        const Result usage = RunCli(args);
-        EXPECT_EQ(usage.status, 2);
-        EXPECT_TRUE(usage.err.starts_with(message)) << usage.err;
-    }
+             {{"--lanes=1", "1"}, "quadra-cli: option \"--lanes\" takes no value"}})
+        ExpectUsageError(args, message);
 }
 
 // The binary32 reader against the standard library's, on random texts through one run.
@@ -1806,13 +1803,6 @@ TEST(FloatOperation, UsageErrors) {
          "quadra-cli: --compare: \"Nan\" reads as a not-a-number, which is refused\n"},
         {{"--compare"}, "quadra-cli: --compare needs a value B\n"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        const Result run = RunCli(c.args, {.input = "1\n"});
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(
-            run.err.starts_with(c.message + "Usage: quadra-cli [--int | --double | --auto]"))
-            << run.err;
-    }
+    for (const Case &c : cases)
+        ExpectUsageError(c.args, c.message + kUsageLine);
 }
