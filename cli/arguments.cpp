@@ -1,6 +1,5 @@
 #include "arguments.h"
 
-#include "escape.h"
 #include "line_reader.h"
 
 #include "numtext/binary64.h"
@@ -8,6 +7,7 @@
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
+#include "views/escape.h"
 #include "views/instructions.h"
 
 #include <bit>
@@ -118,7 +118,7 @@ Exit UsageError(const std::string &problem) {
 }
 
 std::string Quoted(std::string_view text) {
-    return QuoteForTerminal(text, kShownInput);
+    return views::QuoteForTerminal(text, kShownInput);
 }
 
 // The options that take a value, each given its value (nullopt when the command line ended
@@ -201,7 +201,7 @@ std::optional<Exit> TakeOp(std::optional<std::string_view> text, Options &option
         return UsageError("--op: " + Quoted(*text) +
                           " is not one of add adc sub sbb cmp and or xor test neg inc dec shl "
                           "shr sar rol ror mul imul");
-    options.instruction = Instruction{*op, 64, false};
+    options.instruction = views::Instruction{*op, 64, false};
     return std::nullopt;
 }
 
@@ -275,7 +275,7 @@ std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mo
 // The operation and comparison asked for, checked against one another once all options
 // are known (--double may follow --with).
 std::optional<Exit> TakeFloatWork(Options &options) {
-    FloatWork &work = options.work;
+    views::FloatWork &work = options.work;
     if (options.compare) {
         work.compare = true;
         if (auto exit = TakeOperand("--compare", *options.compare, options.mode,

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "render.h"
-
 #include "numtext/float_formats.h"
 #include "numtext/pattern_read.h"
+#include "views/record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +30,13 @@ struct Options {
     bool swap_bytes = false;
     std::uint64_t steps = 0; // the count of --next or --prev, 0 for neither
     bool steps_up = true;
-    std::optional<Instruction> instruction; // --op, with --width and --carry-in
+    std::optional<views::Instruction> instruction; // --op, with --width and --carry-in
     unsigned width = 64;
     bool carry_in = false;
     bool width_or_carry_given = false;
     // The floating-point options as given; read once every option is known.
     std::optional<std::string_view> fop, with, with2, rounding, compare;
-    FloatWork work;
+    views::FloatWork work;
     std::vector<std::string_view> texts; // views into the arguments given to ParseArguments
 };
 

@@ -1,11 +1,8 @@
 // quadra-cli: every representation of a 64-bit pattern, for terminals and scripts.
 
 #include "arguments.h"
-#include "escape.h"
 #include "line_reader.h"
-#include "output.h"
 #include "platform.h"
-#include "render.h"
 
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
@@ -13,6 +10,9 @@
 #include "numtext/number_format.h"
 #include "numtext/pattern_read.h"
 #include "numtext/real_read.h"
+#include "views/escape.h"
+#include "views/output.h"
+#include "views/record.h"
 
 #include <bit>
 #include <cerrno>
@@ -72,13 +72,13 @@ class Session {
         }
         value = Adjusted(value);
         if (options_.format == Format::Json) {
-            cli::PutJsonObject(out_, input, value, options_.addend, options_.extended,
-                               Instruction(), options_.work, options_.lanes);
+            views::PutJsonObject(out_, input, value, options_.addend, options_.extended,
+                                 Instruction(), options_.work, options_.lanes);
         } else {
             if (blocks_++ != 0)
                 out_.Put('\n');
-            cli::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction(),
-                              options_.work, options_.lanes);
+            views::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction(),
+                                options_.work, options_.lanes);
         }
         if (interactive_)
             out_.Flush();
@@ -99,7 +99,7 @@ class Session {
     int OutputError() const { return out_.Error(); }
 
   private:
-    const cli::Instruction *Instruction() const {
+    const views::Instruction *Instruction() const {
         return options_.instruction ? &*options_.instruction : nullptr;
     }
 
@@ -156,9 +156,9 @@ class Session {
             size = input.size();
         if (options_.format == Format::Json) {
             if (cut)
-                cli::PutJsonCutRefusal(out_, input, size, problem);
+                views::PutJsonCutRefusal(out_, input, size, problem);
             else
-                cli::PutJsonRefusal(out_, input, problem);
+                views::PutJsonRefusal(out_, input, problem);
         }
         // What came before goes out first, so that output and messages sent to one file
         // stay in input order.
@@ -166,7 +166,7 @@ class Session {
         std::string message = "quadra-cli: ";
         if (line != 0)
             message += "line " + std::to_string(line) + ": ";
-        message += cli::QuoteForTerminal(input, cli::kShownInput);
+        message += views::QuoteForTerminal(input, cli::kShownInput);
         if (cut)
             message += "...";
         if (size > cli::kShownInput)
@@ -178,7 +178,7 @@ class Session {
     }
 
     const Options &options_;
-    cli::Output out_;
+    views::Output out_;
     bool interactive_;
     bool refused_ = false;
     std::uint64_t blocks_ = 0;

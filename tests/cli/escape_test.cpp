@@ -1,8 +1,8 @@
 // The CLI's escaping on tables of byte sequences: where well-formed UTF-8 begins and ends,
 // and what JSON and terminal messages make of everything else.
 
-#include "escape.h"
-#include "output.h"
+#include "views/escape.h"
+#include "views/output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace {
 
 using namespace std::string_literals;
-using cli::QuoteForTerminal;
-using cli::Utf8SequenceLength;
+using views::QuoteForTerminal;
+using views::Utf8SequenceLength;
 
 struct LengthCase {
     std::string bytes;
@@ -75,9 +75,9 @@ std::string Json(const std::string &text) {
         ADD_FAILURE() << "no scratch file";
         return {};
     }
-    static cli::Output out(file);
+    static views::Output out(file);
     std::rewind(file);
-    cli::PutJsonString(out, text);
+    views::PutJsonString(out, text);
     EXPECT_TRUE(out.Flush());
     const long end = std::ftell(file);
     std::rewind(file);

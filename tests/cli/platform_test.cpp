@@ -1,8 +1,8 @@
 // The UTF-16 arguments of Windows as UTF-8, on a table and on random texts checked with the
 // JSON writer's own test of well-formed UTF-8.
 
-#include "escape.h"
 #include "platform.h"
+#include "views/escape.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(Utf8FromUtf16, RandomTextsGiveWellFormedUtf8) {
             const std::size_t length =
                 static_cast<unsigned char>(utf8[at]) < 0x80
                     ? 1
-                    : cli::Utf8SequenceLength(std::string_view(utf8).substr(at));
+                    : views::Utf8SequenceLength(std::string_view(utf8).substr(at));
             ASSERT_NE(length, 0u) << testing::PrintToString(utf8);
             at += length;
         }
