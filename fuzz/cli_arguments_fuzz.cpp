@@ -21,9 +21,10 @@ namespace {
 
 enum class Outcome { Read, Help, Version, Usage, NotModelled };
 
-// Decimal digits alone, from 1 to 2^53.
+// Decimal digits alone, any number of them, for a value from 1 to 2^53: leading zeros do not
+// count against the length.
 std::optional<std::uint64_t> Count(std::string_view text) {
-    if (text.empty() || text.size() > 40 || text.find_first_not_of("0123456789") != text.npos)
+    if (text.empty() || text.find_first_not_of("0123456789") != text.npos)
         return std::nullopt;
     const std::size_t first = text.find_first_not_of('0');
     if (first == text.npos || text.size() - first > 16)
