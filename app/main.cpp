@@ -102,10 +102,34 @@ void Print(std::FILE *stream, const QString &text) {
     std::fflush(stream);
 }
 
+// --pattern's value as the integer entry's hex text: "$" and at most sixteen hex digits, from
+// the value with "$", "0x" or neither before them; nothing for any other value.
+std::optional<QString> PatternEntryText(const QString &value) {
+    QString digits = value;
+    if (digits.startsWith(QLatin1Char('$')))
+        digits.remove(0, 1);
+    else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits.remove(0, 2);
+    if (digits.isEmpty() || digits.size() > 16)
+        return std::nullopt;
+    const QString hexDigits = QStringLiteral("0123456789abcdefABCDEF");
+    for (const QChar ch : std::as_const(digits))
+        if (!hexDigits.contains(ch))
+            return std::nullopt;
+    return QLatin1Char('$') + digits;
+}
+
+// What the command line asks: an answer given without a window, or the window, maybe
+// started on a pattern.
+struct CommandLine {
+    std::optional<int> answered; // the exit status when it was answered without a window
+    QString startText;           // the integer entry's text to start from, or empty
+};
+
 // Answers --help and --version on standard output (status 0), and refuses any other option
-// or argument on standard error (status 2); nothing when the window is to open. It runs
-// before the window's application object, so that these answers need no display.
-std::optional<int> AnswerCommandLine(int argc, char **argv) {
+// or argument, or a bad --pattern, on standard error (status 2). It runs before the window's
+// application object, so that these answers need no display.
+CommandLine ReadCommandLine(int argc, char **argv) {
     QCoreApplication probe(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quadra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUADRA_VERSION));
@@ -120,35 +144,51 @@ std::optional<int> AnswerCommandLine(int argc, char **argv) {
                                   QStringLiteral("Affiche cette aide."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Affiche la version."));
+    const QCommandLineOption pattern(
+        QStringLiteral("pattern"),
+        QStringLiteral("Ouvre la fenêtre sur ce motif, au plus 16 chiffres hexadécimaux "
+                       "($ ou 0x permis devant), validé comme s'il était tapé dans l'entier."),
+        QStringLiteral("HEX"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(pattern);
     DeclareQtOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments())) {
         Print(stderr, QStringLiteral("quadra : %1\n").arg(parser.errorText()));
-        return 2;
+        return {2, {}};
     }
     if (parser.isSet(help)) {
         Print(stdout, parser.helpText());
-        return 0;
+        return {0, {}};
     }
     if (parser.isSet(version)) {
         Print(stdout, QStringLiteral("quadra " QUADRA_VERSION "\n"));
-        return 0;
+        return {0, {}};
     }
     if (!parser.positionalArguments().isEmpty()) {
         Print(stderr, QStringLiteral("quadra : argument inattendu : %1\n")
                           .arg(parser.positionalArguments().constFirst()));
-        return 2;
+        return {2, {}};
     }
-    return std::nullopt;
+    if (!parser.isSet(pattern))
+        return {};
+    const std::optional<QString> startText = PatternEntryText(parser.value(pattern));
+    if (!startText) {
+        Print(stderr, QStringLiteral("quadra : --pattern attend au plus 16 chiffres "
+                                     "hexadécimaux, précédés ou non de $ ou 0x : « %1 »\n")
+                          .arg(parser.value(pattern)));
+        return {2, {}};
+    }
+    return {std::nullopt, *startText};
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
-        return *answered;
+    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    if (commandLine.answered)
+        return *commandLine.answered;
     if (!PlatformChosen(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         NoWindow(QStringLiteral("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"));
@@ -162,6 +202,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
 
     TMainForm MainForm;
+    if (!commandLine.startText.isEmpty())
+        MainForm.StartFrom(commandLine.startText);
     MainForm.show();
     return QApplication::exec();
 }

@@ -146,6 +146,7 @@ QString FromUtf8(std::string_view text) {
 }
 
 // The origins of the commits, as the history lists them.
+constexpr std::string_view kStartOrigin = "Départ";
 constexpr std::string_view kIntegerOrigin = "Integer";
 constexpr std::string_view kDoubleOrigin = "Double";
 constexpr std::string_view kSwapOrigin = "Octets inversés";
@@ -167,7 +168,8 @@ std::string Now() {
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()), CommitHistory({0, "Départ", Now()}) {
+    : QWidget(parent), ui(std::make_unique<Ui::TMainForm>()),
+      CommitHistory({0, std::string(kStartOrigin), Now()}) {
     // Where Segoe UI is missing, the default sans face (often DejaVu Sans) is too wide for
     // the sign box, whose right edge the exponent box covers; Liberation Sans is not.
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
@@ -504,6 +506,12 @@ void TMainForm::PasteAsPattern() {
     }
     CommitFocusedEntry();
     SetValue(std::bit_cast<std::int64_t>(read.pattern), views::kPasteOrigin);
+}
+
+void TMainForm::StartFrom(const QString &integerText) {
+    ui->edInt->setText(integerText);
+    ApplyInt();
+    CommitHistory = views::History({DoubleValue, std::string(kStartOrigin), Now()});
 }
 
 // A refused text changes nothing and stays in the field.

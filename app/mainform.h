@@ -40,6 +40,10 @@ class TMainForm : public QWidget {
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
+    // The window started on a pattern: the text is committed as if typed in the integer
+    // entry, and the history starts from the pattern it leaves. Before the laboratory opens.
+    void StartFrom(const QString &integerText);
+
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

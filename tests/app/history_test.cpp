@@ -42,6 +42,8 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     void newCommitDropsTheForwardPart();
     void holdsAThousandEntries();
     void laboratoryListsAndReturns();
+    void startsFromAPattern_data();
+    void startsFromAPattern();
 
   private:
     const views::History &History() const { return form->CommitHistory; }
@@ -270,6 +272,32 @@ void tst_MainForm::laboratoryListsAndReturns() {
     checkRows();
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Double"));
+}
+
+void tst_MainForm::startsFromAPattern_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint64>("bits");
+    QTest::newRow("sixteen digits")
+        << QStringLiteral("$C000000000000000") << quint64{0xC000000000000000};
+    QTest::newRow("fewer digits") << QStringLiteral("$3ff") << quint64{0x3FF};
+    QTest::newRow("zero") << QStringLiteral("$0") << quint64{0};
+}
+
+// Started on a pattern, the window shows it as after an integer commit, and the history has
+// nowhere to go back to.
+void tst_MainForm::startsFromAPattern() {
+    QFETCH(QString, text);
+    QFETCH(quint64, bits);
+    Enter(edIntAdd, QStringLiteral("1"));
+    form->StartFrom(text);
+    CheckShows(bits);
+    QCOMPARE(History().Size(), std::size_t{1});
+    QCOMPARE(History()[0].pattern, bits);
+    QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(bits);
+    EnterBits(5);
+    QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+    CheckShows(bits);
 }
 
 QTEST_MAIN(tst_MainForm)

@@ -80,6 +80,14 @@ void tst_Start::commandLine_data() {
         << QStringList{"--help", "-x"} << 2 << QByteArray() << QByteArray("quadra : ");
     QTest::newRow("argument") << QStringList{"0x3ff"} << 2 << QByteArray()
                               << QByteArray("quadra : ");
+    // A bad pattern is refused before any window: these would open one if accepted.
+    for (const char *bad :
+         {"", "$", "0x", "12345678901234567", "$$1", "0x-1", "-1", "1.5", "g", "0x 1", "１"})
+        QTest::newRow(qPrintable(QStringLiteral("--pattern %1").arg(QString::fromUtf8(bad))))
+            << QStringList{"--pattern", QString::fromUtf8(bad)} << 2 << QByteArray()
+            << QByteArray("quadra : ");
+    QTest::newRow("--pattern without its value")
+        << QStringList{"--pattern"} << 2 << QByteArray() << QByteArray("quadra : ");
 }
 
 void tst_Start::commandLine() {
