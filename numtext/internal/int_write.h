@@ -5,10 +5,9 @@
 
 #include "arithmetic.h"
 
-#include <bit>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace numtext::internal {
 
@@ -24,33 +23,29 @@ inline void WriteEightDigits(std::uint32_t m, char *out) {
     StoreBytes(EightDigitBytes(m) | kZeroDigitLanes, out);
 }
 
-// Writes the n digits of m < 10^4 at out, storing four bytes: two digit pairs, "0012" for
-// 12, whose leading zeros the shift drops.
-inline void WriteShortDigits(std::uint32_t m, std::size_t n, char *out) {
-    std::uint32_t four;
-    std::memcpy(&four, &kDigitPairs[2 * (m / 100)], 2);
-    std::memcpy(reinterpret_cast<char *>(&four) + 2, &kDigitPairs[2 * (m % 100)], 2);
-    if constexpr (std::endian::native == std::endian::little)
-        four >>= 8 * (4 - n);
-    else
-        four <<= 8 * (4 - n);
-    std::memcpy(out, &four, 4);
-}
-
-// Writes the n digits of m >= 10^4 at out in blocks of eight, the first block shortened to
-// what is left; every store stays below out + max(n, 8).
-inline void WriteLongDigits(std::uint64_t m, std::size_t n, char *out) {
-    if (n <= 8) {
-        WriteDigitsHead(static_cast<std::uint32_t>(m), n, out);
-    } else if (n <= 16) {
-        WriteDigitsHead(static_cast<std::uint32_t>(m / 100000000), n - 8, out);
-        WriteEightDigits(static_cast<std::uint32_t>(m % 100000000), out + n - 8);
-    } else {
-        const std::uint64_t low16 = m % 10000000000000000;
-        WriteDigitsHead(static_cast<std::uint32_t>(m / 10000000000000000), n - 16, out);
-        WriteEightDigits(static_cast<std::uint32_t>(low16 / 100000000), out + n - 16);
-        WriteEightDigits(static_cast<std::uint32_t>(low16 % 100000000), out + n - 8);
+// For q < 1000, the digits of q without leading zeros in the low three byte lanes, the first
+// in the lowest, and their count in the top lane; 0 has no digits. One load gives a short
+// number's text and its length, where counting them would cost comparisons.
+inline constexpr std::array<std::uint32_t, 1000> kShortTexts = [] {
+    std::array<std::uint32_t, 1000> table{};
+    for (std::uint32_t q = 1; q < 1000; ++q) {
+        const std::uint32_t n = q >= 100 ? 3 : q >= 10 ? 2 : 1;
+        std::uint32_t lanes = 0;
+        for (std::uint32_t i = n, x = q; i-- > 0; x /= 10)
+            lanes |= (0x30 + x % 10) << (8 * i);
+        table[q] = lanes | n << 24;
     }
+    return table;
+}();
+
+// Writes the digits of m < 10^4 at out and returns their count; stores four bytes. Those
+// of m / 10 come from the table, and the last digit goes in the lane after them.
+inline std::size_t WriteShortDigits(std::uint32_t m, char *out) {
+    const std::uint32_t q = m / 10;
+    const std::uint32_t entry = kShortTexts[q];
+    const std::uint32_t n = entry >> 24;
+    StoreBytes((entry & 0xFFFFFF) | (0x30 + m - q * 10) << (8 * n), out, 4);
+    return n + 1;
 }
 
 inline std::size_t WriteInt64(std::int64_t value, char *out) noexcept {
@@ -61,17 +56,33 @@ inline std::size_t WriteInt64(std::int64_t value, char *out) noexcept {
     const std::size_t sign = pattern >> 63;
     const std::uint64_t m = sign != 0 ? 0 - pattern : pattern;
     *out = '-';
-    // The usual short numbers count their digits with three comparisons.
-    if (m < 10000) {
-        const std::size_t n = 1 + (m >= 10) + (m >= 100) + (m >= 1000);
-        WriteShortDigits(static_cast<std::uint32_t>(m), n, out + sign);
-        return sign + n;
-    }
-    // At most 19 digits (2^63 has 19), so the eight-byte stores stay inside out's
+    out += sign;
+    // Each range of lengths writes a head whose length it learns or counts, then blocks of
+    // fixed length. At most 19 digits (2^63 has 19), so every store stays inside out's
     // kInt64TextMax bytes.
-    const std::size_t n = DecimalDigitCount(m);
-    WriteLongDigits(m, n, out + sign);
-    return sign + n;
+    if (m < 10000)
+        return sign + WriteShortDigits(static_cast<std::uint32_t>(m), out);
+    if (m < 100000000) {
+        const std::uint32_t high = static_cast<std::uint32_t>(m) / 10000;
+        const std::size_t n = WriteShortDigits(high, out);
+        PutFourDigits(static_cast<std::uint32_t>(m) - high * 10000, out + n);
+        return sign + n + 4;
+    }
+    if (m < 10000000000000000) {
+        const auto high = static_cast<std::uint32_t>(m / 100000000);
+        const std::size_t n = DecimalDigitCount(high);
+        WriteDigitsHead(high, n, out);
+        WriteEightDigits(static_cast<std::uint32_t>(m % 100000000), out + n);
+        return sign + n + 8;
+    }
+    // m <= 2^63 < 9.3 * 10^18: the head is from 1 to 922, and the table gives it whole.
+    const std::uint32_t entry = kShortTexts[m / 10000000000000000];
+    const std::size_t n = entry >> 24;
+    const std::uint64_t low16 = m % 10000000000000000;
+    StoreBytes(entry, out, 4);
+    WriteEightDigits(static_cast<std::uint32_t>(low16 / 100000000), out + n);
+    WriteEightDigits(static_cast<std::uint32_t>(low16 % 100000000), out + n + 8);
+    return sign + n + 16;
 }
 
 } // namespace numtext::internal

@@ -392,6 +392,13 @@ TEST(Int64Text, RandomValuesMatchSlowDigitsAndReadBack) {
     }
 }
 
+// Every short value, where the writer takes its digits from a table of 1000 entries.
+TEST(Int64Text, EveryValueBelowOneHundredThousandEitherSign) {
+    char buffer[numtext::kInt64TextMax];
+    for (std::int64_t v = -100000; v <= 100000; ++v)
+        ASSERT_EQ(std::string(buffer, Int64Text(v, buffer)), SlowDecimal(v));
+}
+
 TEST(HexDigits, Table) {
     const struct {
         std::uint64_t pattern;
