@@ -8,7 +8,7 @@
 // few digits to over two thousand).
 
 #include "bench_support.h"
-#include "numtext/float_ops.h"
+#include "machine/float_ops.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,15 +44,15 @@ std::uint64_t RandomFinite(std::mt19937_64 &random) {
 }
 
 // Roots of positive values only, as a negative one has no exact side to measure.
-const std::vector<Operands> &Inputs(bool everyday, numtext::FloatOp op) {
-    static std::array<std::vector<Operands>, 2 * numtext::kFloatOpCount> sets;
+const std::vector<Operands> &Inputs(bool everyday, machine::FloatOp op) {
+    static std::array<std::vector<Operands>, 2 * machine::kFloatOpCount> sets;
     std::vector<Operands> &set = sets[2 * static_cast<std::size_t>(op) + (everyday ? 1 : 0)];
     if (set.empty()) {
         std::mt19937_64 random(0x464C4F4154 + static_cast<std::uint64_t>(op));
         const auto next = [&] { return everyday ? Everyday(random) : RandomFinite(random); };
         for (std::size_t i = 0; i < kInputCount; ++i) {
             Operands o{next(), next(), next()};
-            if (op == numtext::FloatOp::Sqrt)
+            if (op == machine::FloatOp::Sqrt)
                 o.a &= ~(std::uint64_t{1} << 63);
             set.push_back(o);
         }
@@ -60,11 +60,11 @@ const std::vector<Operands> &Inputs(bool everyday, numtext::FloatOp op) {
     return set;
 }
 
-void BM_FloatExact(benchmark::State &state, numtext::FloatOp op, bool everyday) {
+void BM_FloatExact(benchmark::State &state, machine::FloatOp op, bool everyday) {
     const auto &inputs = Inputs(everyday, op);
     std::vector<std::uint64_t> results;
     for (const Operands &o : inputs)
-        results.push_back(numtext::Operate(op, numtext::Rounding::Nearest, o.a, o.b, o.c).bits);
+        results.push_back(machine::Operate(op, machine::Rounding::Nearest, o.a, o.b, o.c).bits);
     char exact[numtext::kExactResultTextMax], error[numtext::kUlpErrorTextMax];
     std::size_t i = 0;
     for (auto _ : state) {
@@ -77,35 +77,35 @@ void BM_FloatExact(benchmark::State &state, numtext::FloatOp op, bool everyday) 
     }
 }
 
-void BM_FloatOperate(benchmark::State &state, numtext::FloatOp op, bool everyday) {
+void BM_FloatOperate(benchmark::State &state, machine::FloatOp op, bool everyday) {
     const auto &inputs = Inputs(everyday, op);
     std::size_t i = 0;
     for (auto _ : state) {
         const Operands &o = inputs[i];
-        benchmark::DoNotOptimize(numtext::Operate(op, numtext::Rounding::Up, o.a, o.b, o.c));
+        benchmark::DoNotOptimize(machine::Operate(op, machine::Rounding::Up, o.a, o.b, o.c));
         i = (i + 1) & kMask;
     }
 }
 
-double Plain(numtext::FloatOp op, double a, double b, double c) {
+double Plain(machine::FloatOp op, double a, double b, double c) {
     switch (op) {
-    case numtext::FloatOp::Add:
+    case machine::FloatOp::Add:
         return a + b;
-    case numtext::FloatOp::Sub:
+    case machine::FloatOp::Sub:
         return a - b;
-    case numtext::FloatOp::Mul:
+    case machine::FloatOp::Mul:
         return a * b;
-    case numtext::FloatOp::Div:
+    case machine::FloatOp::Div:
         return a / b;
-    case numtext::FloatOp::Sqrt:
+    case machine::FloatOp::Sqrt:
         return std::sqrt(a);
-    case numtext::FloatOp::Fma:
+    case machine::FloatOp::Fma:
         return std::fma(a, b, c);
     }
     return a;
 }
 
-void BM_FloatPlain(benchmark::State &state, numtext::FloatOp op, bool everyday) {
+void BM_FloatPlain(benchmark::State &state, machine::FloatOp op, bool everyday) {
     const auto &inputs = Inputs(everyday, op);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -117,10 +117,10 @@ void BM_FloatPlain(benchmark::State &state, numtext::FloatOp op, bool everyday) 
 }
 
 const bool kRegistered = [] {
-    for (int index = 0; index < numtext::kFloatOpCount; ++index) {
-        const auto op = static_cast<numtext::FloatOp>(index);
+    for (int index = 0; index < machine::kFloatOpCount; ++index) {
+        const auto op = static_cast<machine::FloatOp>(index);
         for (const bool everyday : {true, false}) {
-            const std::string suffix = std::string("/") + std::string(numtext::FloatOpName(op)) +
+            const std::string suffix = std::string("/") + std::string(machine::FloatOpName(op)) +
                                        (everyday ? "/everyday" : "/random");
             benchmark::RegisterBenchmark(("BM_FloatExact" + suffix).c_str(), BM_FloatExact, op,
                                          everyday);

@@ -6,8 +6,8 @@
 // No peer computes these; the times are reported as they are.
 
 #include "bench_support.h"
+#include "machine/instructions.h"
 #include "views/flags_tab.h"
-#include "views/instructions.h"
 #include "views/tips.h"
 #include "views/views.h"
 
@@ -38,10 +38,10 @@ void BM_InstructionRows(benchmark::State &state) {
     const auto &operands = Operands();
     ForEachInput(state, [&](std::size_t i) {
         const std::uint64_t a = operands[i], b = operands[(i + 1) & kMask];
-        for (std::size_t op = 0; op < views::kOpCount; ++op)
-            for (const unsigned width : views::kWidths) {
-                const views::Execution e =
-                    views::Execute(static_cast<views::Op>(op), width, a, b, (i & 1) != 0);
+        for (std::size_t op = 0; op < machine::kOpCount; ++op)
+            for (const unsigned width : machine::kWidths) {
+                const machine::Execution e =
+                    machine::Execute(static_cast<machine::Op>(op), width, a, b, (i & 1) != 0);
                 benchmark::DoNotOptimize(e);
             }
     });
@@ -55,14 +55,14 @@ void BM_FlagsTabTexts(benchmark::State &state) {
         const auto value = std::bit_cast<std::int64_t>(a), addend = std::bit_cast<std::int64_t>(b);
         benchmark::DoNotOptimize(views::FlagsLine(views::SumFlags(value, addend)));
         benchmark::DoNotOptimize(views::FlagsTip(value, addend));
-        for (std::size_t op = 0; op < views::kOpCount; ++op)
+        for (std::size_t op = 0; op < machine::kOpCount; ++op)
             benchmark::DoNotOptimize(
-                views::FlagsRowCells(views::Execute(static_cast<views::Op>(op), 64, a, b)));
-        const views::Execution chosen = views::Execute(views::Op::Cmp, 64, a, b);
+                views::FlagsRowCells(machine::Execute(static_cast<machine::Op>(op), 64, a, b)));
+        const machine::Execution chosen = machine::Execute(machine::Op::Cmp, 64, a, b);
         benchmark::DoNotOptimize(views::ConditionsTitle(chosen));
-        for (std::size_t c = 0; c < views::kConditionCount; ++c) {
+        for (std::size_t c = 0; c < machine::kConditionCount; ++c) {
             benchmark::DoNotOptimize(
-                views::ConditionRowTexts(chosen, static_cast<views::Condition>(c)));
+                views::ConditionRowTexts(chosen, static_cast<machine::Condition>(c)));
         }
     });
 }
@@ -72,8 +72,8 @@ void BM_FlagsCellTips(benchmark::State &state) {
     const auto &operands = Operands();
     ForEachInput(state, [&](std::size_t i) {
         const std::uint64_t a = operands[i], b = operands[(i + 1) & kMask];
-        for (std::size_t op = 0; op < views::kOpCount; ++op) {
-            const views::Execution e = views::Execute(static_cast<views::Op>(op), 64, a, b);
+        for (std::size_t op = 0; op < machine::kOpCount; ++op) {
+            const machine::Execution e = machine::Execute(static_cast<machine::Op>(op), 64, a, b);
             for (std::size_t column = 0; column < views::kFlagsColumns; ++column)
                 benchmark::DoNotOptimize(views::FlagsCellTip(e, column));
         }

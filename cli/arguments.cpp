@@ -2,13 +2,13 @@
 
 #include "line_reader.h"
 
+#include "machine/float_ops.h"
+#include "machine/instructions.h"
 #include "numtext/binary64.h"
-#include "numtext/float_ops.h"
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
 #include "views/escape.h"
-#include "views/instructions.h"
 
 #include <bit>
 
@@ -196,7 +196,7 @@ std::optional<Exit> TakeSteps(std::string_view name, std::optional<std::string_v
 std::optional<Exit> TakeOp(std::optional<std::string_view> text, Options &options) {
     if (!text)
         return UsageError("--op needs an instruction NAME");
-    const std::optional<views::Op> op = views::OpNamed(*text);
+    const std::optional<machine::Op> op = machine::OpNamed(*text);
     if (!op)
         return UsageError("--op: " + Quoted(*text) +
                           " is not one of add adc sub sbb cmp and or xor test neg inc dec shl "
@@ -209,7 +209,7 @@ std::optional<Exit> TakeWidth(std::optional<std::string_view> text, Options &opt
     if (!text)
         return UsageError("--width needs 8, 16, 32 or 64");
     const auto width = numtext::ReadInt64(*text);
-    if (!width || *width < 0 || !views::IsWidth(static_cast<unsigned>(*width)) ||
+    if (!width || *width < 0 || !machine::IsWidth(static_cast<unsigned>(*width)) ||
         text->find_first_not_of("0123456789") != std::string_view::npos)
         return UsageError("--width: " + Quoted(*text) + " is not 8, 16, 32 or 64");
     options.width = static_cast<unsigned>(*width);
@@ -290,21 +290,21 @@ std::optional<Exit> TakeFloatWork(Options &options) {
                               " needs --fop");
         return std::nullopt;
     }
-    const auto op = numtext::FloatOpNamed(*options.fop);
+    const auto op = machine::FloatOpNamed(*options.fop);
     if (!op)
         return UsageError("--fop: " + Quoted(*options.fop) +
                           " is not add, sub, mul, div, sqrt or fma");
     work.operate = true;
     work.op = *op;
     if (options.rounding) {
-        const auto rounding = numtext::RoundingNamed(*options.rounding);
+        const auto rounding = machine::RoundingNamed(*options.rounding);
         if (!rounding)
             return UsageError("--rounding: " + Quoted(*options.rounding) +
                               " is not nearest, down, up or zero");
         work.rounding = *rounding;
     }
     const std::string name(*options.fop);
-    const int operands = numtext::OperandCount(*op);
+    const int operands = machine::OperandCount(*op);
     if (operands == 1 && options.with)
         return UsageError("--fop sqrt takes no --with");
     if (operands < 3 && options.with2)

@@ -1,4 +1,4 @@
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/reading_text.h"
 #include "internal/string_form.h"
 #include "readings.h"

@@ -2,10 +2,10 @@
 // rounded result's distance from it in units in the last place, both from exact integer
 // arithmetic on the operands' significands.
 
-#include "float_ops.h"
+#include "exact_result.h"
 
 #include "binary64.h"
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/reading_text.h"
 #include "internal/wide_natural.h"
 
@@ -25,13 +25,6 @@ static_assert(32 * 292 > 9186 + 32);
 
 // The small numbers of the square root's error: below 2^300.
 using Narrow = internal::WideNatural<16>;
-
-constexpr std::array<std::string_view, kFloatOpCount> kOpNames = {"add", "sub",  "mul",
-                                                                  "div", "sqrt", "fma"};
-constexpr std::array<std::string_view, kRoundingCount> kRoundingNames = {"nearest", "down", "up",
-                                                                         "zero"};
-constexpr std::array<std::string_view, kFloatExceptionCount> kExceptionNames = {
-    "invalid", "divbyzero", "overflow", "underflow", "inexact"};
 
 // ---- Exact values ----------------------------------------------------------------------
 
@@ -418,32 +411,6 @@ std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexc
 }
 
 } // namespace
-
-std::string_view FloatOpName(FloatOp op) noexcept {
-    return kOpNames[static_cast<std::size_t>(op)];
-}
-
-std::optional<FloatOp> FloatOpNamed(std::string_view name) noexcept {
-    for (std::size_t i = 0; i < kOpNames.size(); ++i)
-        if (kOpNames[i] == name)
-            return static_cast<FloatOp>(i);
-    return std::nullopt;
-}
-
-std::string_view RoundingName(Rounding rounding) noexcept {
-    return kRoundingNames[static_cast<std::size_t>(rounding)];
-}
-
-std::optional<Rounding> RoundingNamed(std::string_view name) noexcept {
-    for (std::size_t i = 0; i < kRoundingNames.size(); ++i)
-        if (kRoundingNames[i] == name)
-            return static_cast<Rounding>(i);
-    return std::nullopt;
-}
-
-std::string_view FloatExceptionName(int index) noexcept {
-    return kExceptionNames[static_cast<std::size_t>(index)];
-}
 
 std::size_t ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c,
                             char *out) noexcept {

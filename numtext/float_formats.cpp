@@ -1,7 +1,7 @@
 #include "float_formats.h"
 
 #include "binary64.h"
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/powers.h"
 #include "internal/reading_text.h"
 #include "internal/string_form.h"

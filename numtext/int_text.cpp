@@ -1,6 +1,6 @@
 #include "int_text.h"
 
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/string_form.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "internal/int_read.h"
-#include "internal/int_write.h"
+#include "detail/int_read.h"
+#include "detail/int_write.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "internal/real_digits.h"
 
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/digit_words.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "real_read.h"
 
 #include "binary64.h"
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/decimal_to_binary.h"
 #include "internal/powers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "internal/real_read_halves.h"
+#include "detail/real_read_halves.h"
 #include "number_format.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "real_text.h"
 
 #include "binary64.h"
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/digit_words.h"
 #include "internal/reading_text.h"
 #include "internal/string_form.h"

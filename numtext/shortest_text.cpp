@@ -1,4 +1,4 @@
-#include "internal/arithmetic.h"
+#include "detail/arithmetic.h"
 #include "internal/decimal_to_binary.h"
 #include "internal/powers.h"
 #include "internal/reading_text.h"

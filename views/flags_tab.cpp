@@ -6,107 +6,107 @@ std::string WidthChoice(unsigned width) {
     return std::to_string(width) + " bits";
 }
 
-std::array<std::string, kFlagsColumns> FlagsRowCells(const Execution &e) {
+std::array<std::string, kFlagsColumns> FlagsRowCells(const machine::Execution &e) {
     std::array<std::string, kFlagsColumns> cells;
-    cells[0] = OpName(e.op);
+    cells[0] = machine::OpName(e.op);
     cells[1] = WidthHex(e.result, e.width);
     if (e.has_high)
         cells[2] = WidthHex(e.high, e.width);
-    for (std::size_t f = 0; f < kFlagCount; ++f)
+    for (std::size_t f = 0; f < machine::kFlagCount; ++f)
         cells[3 + f] = FlagMark(e.flags[f]);
     return cells;
 }
 
-std::string FlagsCellTip(const Execution &e, std::size_t column) {
+std::string FlagsCellTip(const machine::Execution &e, std::size_t column) {
     if (column == 0)
         return InstructionTip(e.op);
     if (column == 1 || (column == 2 && e.has_high))
         return ResultTip(e);
     if (column >= 3 && column < kFlagsColumns)
-        return FlagReason(e, static_cast<Flag>(column - 3));
+        return FlagReason(e, static_cast<machine::Flag>(column - 3));
     return {};
 }
 
-std::string InstructionTip(Op op) {
+std::string InstructionTip(machine::Op op) {
     switch (op) {
-    case Op::Add:
+    case machine::Op::Add:
         return "add : A + B";
-    case Op::Adc:
+    case machine::Op::Adc:
         return "adc : A + B + CF entrant";
-    case Op::Sub:
+    case machine::Op::Sub:
         return "sub : A - B";
-    case Op::Sbb:
+    case machine::Op::Sbb:
         return "sbb : A - B - CF entrant";
-    case Op::Cmp:
+    case machine::Op::Cmp:
         return "cmp : A - B, calculé sans être rangé";
-    case Op::And:
+    case machine::Op::And:
         return "and : A et B bit à bit ; CF = OF = 0, AF indéfini";
-    case Op::Or:
+    case machine::Op::Or:
         return "or : A ou B bit à bit ; CF = OF = 0, AF indéfini";
-    case Op::Xor:
+    case machine::Op::Xor:
         return "xor : A ou exclusif B bit à bit ; CF = OF = 0, AF indéfini";
-    case Op::Test:
+    case machine::Op::Test:
         return "test : A et B bit à bit, calculé sans être rangé ; CF = OF = 0, AF indéfini";
-    case Op::Neg:
+    case machine::Op::Neg:
         return "neg : 0 - A (B ignoré)";
-    case Op::Inc:
+    case machine::Op::Inc:
         return "inc : A + 1 (B ignoré) ; CF inchangé";
-    case Op::Dec:
+    case machine::Op::Dec:
         return "dec : A - 1 (B ignoré) ; CF inchangé";
-    case Op::Shl:
+    case machine::Op::Shl:
         return "shl : A décalé à gauche de B masqué (5 bits, 6 sur 64 bits) ; AF indéfini, OF "
                "défini pour un compte de 1 seulement, CF indéfini dès que le compte atteint la "
                "largeur ; un compte nul ne change aucun drapeau";
-    case Op::Shr:
+    case machine::Op::Shr:
         return "shr : A décalé à droite de B masqué, des 0 entrant à gauche ; AF indéfini, OF "
                "défini pour un compte de 1 seulement, CF indéfini dès que le compte atteint la "
                "largeur ; un compte nul ne change aucun drapeau";
-    case Op::Sar:
+    case machine::Op::Sar:
         return "sar : A décalé à droite de B masqué, le signe recopié à gauche ; AF indéfini, "
                "OF défini pour un compte de 1 seulement ; un compte nul ne change aucun drapeau";
-    case Op::Rol:
+    case machine::Op::Rol:
         return "rol : A tourné à gauche de B masqué (modulo la largeur) ; seuls CF et OF "
                "changent, OF pour un compte de 1 seulement ; un compte nul ne change rien";
-    case Op::Ror:
+    case machine::Op::Ror:
         return "ror : A tourné à droite de B masqué (modulo la largeur) ; seuls CF et OF "
                "changent, OF pour un compte de 1 seulement ; un compte nul ne change rien";
-    case Op::Mul:
+    case machine::Op::Mul:
         return "mul : A × B non signés, produit en double largeur (moitié haute, résultat) ; "
                "seuls CF et OF sont définis";
-    case Op::Imul:
+    case machine::Op::Imul:
         return "imul : A × B signés, produit en double largeur (moitié haute, résultat) ; "
                "seuls CF et OF sont définis";
     }
     return {};
 }
 
-std::array<std::string, kConditionColumns> ConditionRowTexts(const Execution &e,
-                                                             Condition condition) {
-    const ConditionInfo &info = InfoOf(condition);
+std::array<std::string, kConditionColumns> ConditionRowTexts(const machine::Execution &e,
+                                                             machine::Condition condition) {
+    const machine::ConditionInfo &info = machine::InfoOf(condition);
     return {std::string(info.name), std::string(info.aliases),
-            std::string(TruthText(Evaluate(condition, e.flags))),
-            Compares(e.op) ? std::string(info.comparison) : std::string()};
+            std::string(TruthText(machine::Evaluate(condition, e.flags))),
+            machine::Compares(e.op) ? std::string(info.comparison) : std::string()};
 }
 
-std::string ConditionTip(const Execution &e, Condition condition) {
-    const ConditionInfo &info = InfoOf(condition);
+std::string ConditionTip(const machine::Execution &e, machine::Condition condition) {
+    const machine::ConditionInfo &info = machine::InfoOf(condition);
     std::string tip = "J" + std::string(info.name) + " : " + std::string(info.test);
-    switch (Evaluate(condition, e.flags)) {
-    case Truth::True:
-        return tip + ", vrai après " + std::string(OpName(e.op)) + " : pris";
-    case Truth::False:
-        return tip + ", faux après " + std::string(OpName(e.op)) + " : non pris";
-    case Truth::Unknown:
+    switch (machine::Evaluate(condition, e.flags)) {
+    case machine::Truth::True:
+        return tip + ", vrai après " + std::string(machine::OpName(e.op)) + " : pris";
+    case machine::Truth::False:
+        return tip + ", faux après " + std::string(machine::OpName(e.op)) + " : non pris";
+    case machine::Truth::Unknown:
         break;
     }
-    return tip + " : inconnu, " + std::string(OpName(e.op)) +
+    return tip + " : inconnu, " + std::string(machine::OpName(e.op)) +
            " laisse indéfini ou inchangé un drapeau lu";
 }
 
-std::string ConditionsTitle(const Execution &e) {
+std::string ConditionsTitle(const machine::Execution &e) {
     std::string title =
-        "Conditions après " + std::string(OpName(e.op)) + " sur " + WidthChoice(e.width);
-    if (Compares(e.op))
+        "Conditions après " + std::string(machine::OpName(e.op)) + " sur " + WidthChoice(e.width);
+    if (machine::Compares(e.op))
         title += " (a = A, b = B ; «\u00a0inconnu\u00a0» : un drapeau lu est indéfini ou inchangé)";
     else
         title += " («\u00a0inconnu\u00a0» : un drapeau lu est indéfini ou inchangé)";

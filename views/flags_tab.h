@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instructions.h"
+#include "instruction_texts.h"
 
 #include <array>
 #include <cstddef>
@@ -24,29 +24,29 @@ inline constexpr std::string_view kFlagsLegend =
 std::string WidthChoice(unsigned width);
 
 // The columns of the instruction table: name, result, high half, then the six flags.
-inline constexpr std::size_t kFlagsColumns = 3 + kFlagCount;
+inline constexpr std::size_t kFlagsColumns = 3 + machine::kFlagCount;
 inline constexpr std::array<std::string_view, kFlagsColumns> kFlagsHeaders = {
     "Instruction", "Résultat", "Moitié haute", "CF", "OF", "ZF", "SF", "PF", "AF"};
 
 // Each cell's text for one instruction, and the tooltip of one of its cells (empty for the
 // high half of an instruction that has none). The tooltips are made only when asked for: a
 // keystroke rewrites every row, a person reads one tooltip at a time.
-std::array<std::string, kFlagsColumns> FlagsRowCells(const Execution &execution);
-std::string FlagsCellTip(const Execution &execution, std::size_t column);
+std::array<std::string, kFlagsColumns> FlagsRowCells(const machine::Execution &execution);
+std::string FlagsCellTip(const machine::Execution &execution, std::size_t column);
 
 // What the instruction's row says of the instruction itself: its form and its flags' rules.
-std::string InstructionTip(Op op);
+std::string InstructionTip(machine::Op op);
 
 // The columns of the condition table, one row per condition, and the tooltip of its row: the
 // flags the condition reads ("B : CF = 1").
 inline constexpr std::size_t kConditionColumns = 4;
 inline constexpr std::array<std::string_view, kConditionColumns> kConditionHeaders = {
     "Condition", "Alias", "Saut", "Comparaison"};
-std::array<std::string, kConditionColumns> ConditionRowTexts(const Execution &execution,
-                                                             Condition condition);
-std::string ConditionTip(const Execution &execution, Condition condition);
+std::array<std::string, kConditionColumns> ConditionRowTexts(const machine::Execution &execution,
+                                                             machine::Condition condition);
+std::string ConditionTip(const machine::Execution &execution, machine::Condition condition);
 
 // "Conditions après cmp sur 8 bits" and, after cmp or sub, what the comparison column means.
-std::string ConditionsTitle(const Execution &execution);
+std::string ConditionsTitle(const machine::Execution &execution);
 
 } // namespace views

@@ -16,18 +16,18 @@ namespace {
 // The Double entry's format: decimal mark ".", group mark a space.
 constexpr numtext::NumberFormat kEntryFormat{};
 
-constexpr std::array<std::string_view, numtext::kFloatOpCount> kOperationNames = {
+constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationNames = {
     "A + B", "A − B", "A × B", "A ÷ B", "√A", "A × B + C"};
-constexpr std::array<std::string_view, numtext::kFloatOpCount> kOperationTips = {
+constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationTips = {
     "add : A + B arrondi une fois",
     "sub : A − B arrondi une fois",
     "mul : A × B arrondi une fois",
     "div : A ÷ B arrondi une fois",
     "sqrt : la racine carrée de A arrondie une fois",
     "fma : A × B + C calculé exactement, puis arrondi une seule fois"};
-constexpr std::array<std::string_view, numtext::kFloatExceptionCount> kExceptionShort = {
+constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionShort = {
     "invalide", "div. par zéro", "dépassement", "soupassement", "inexact"};
-constexpr std::array<std::string_view, numtext::kFloatExceptionCount> kExceptionTips = {
+constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionTips = {
     "invalide : l'opération n'a pas de résultat (0 × ∞, ∞ − ∞, 0 ÷ 0, racine d'un négatif) "
     "ou un opérande est un NaN signalant",
     "division par zéro : un nombre fini non nul divisé par zéro donne un infini exact",
@@ -94,10 +94,10 @@ std::string PatternLine(std::uint64_t pattern) {
     return numtext::RealText(pattern, kEntryFormat) + " ($" + Hex16(pattern) + ")";
 }
 
-FloatRow FloatRowTexts(numtext::FloatOp op, numtext::Rounding rounding, std::uint64_t a,
+FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uint64_t a,
                        std::uint64_t b, std::uint64_t c) {
     const auto index = static_cast<std::size_t>(op);
-    const numtext::FloatOutcome outcome = numtext::Operate(op, rounding, a, b, c);
+    const machine::FloatOutcome outcome = machine::Operate(op, rounding, a, b, c);
     FloatRow row;
     row.cells[0] = kOperationNames[index];
     row.tips[0] = kOperationTips[index];
@@ -105,7 +105,7 @@ FloatRow FloatRowTexts(numtext::FloatOp op, numtext::Rounding rounding, std::uin
     row.tips[1] = "Valeur exacte du résultat :\n" + WrappedExact(numtext::ExactText(outcome.bits));
     row.cells[2] = "$" + Hex16(outcome.bits);
     row.tips[2] = numtext::HexFloatText(outcome.bits);
-    for (int i = 0; i < numtext::kFloatExceptionCount; ++i) {
+    for (int i = 0; i < machine::kFloatExceptionCount; ++i) {
         if ((outcome.exceptions & (1u << i)) == 0)
             continue;
         const auto e = static_cast<std::size_t>(i);
@@ -139,23 +139,23 @@ FloatRow FloatRowTexts(numtext::FloatOp op, numtext::Rounding rounding, std::uin
 }
 
 ComparisonTexts CompareTexts(std::uint64_t a, std::uint64_t b) {
-    const numtext::FloatComparison comparison = numtext::CompareFloats(a, b);
+    const machine::FloatComparison comparison = machine::CompareFloats(a, b);
     ComparisonTexts texts;
     switch (comparison.order) {
-    case numtext::FloatOrder::Less:
+    case machine::FloatOrder::Less:
         texts.order = "A < B";
         break;
-    case numtext::FloatOrder::Equal:
+    case machine::FloatOrder::Equal:
         texts.order = "A = B";
         break;
-    case numtext::FloatOrder::Greater:
+    case machine::FloatOrder::Greater:
         texts.order = "A > B";
         break;
-    case numtext::FloatOrder::Unordered:
+    case machine::FloatOrder::Unordered:
         texts.order = "A et B non ordonnés (un NaN)";
         break;
     }
-    if (const auto steps = numtext::StepsText(comparison))
+    if (const auto steps = machine::StepsText(comparison))
         texts.steps = "Pas de A à B : " + *steps;
     else
         texts.steps = "Pas de A à B : aucun, un NaN n'a pas de place";

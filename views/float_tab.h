@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numtext/float_ops.h"
+#include "machine/float_ops.h"
 
 #include <array>
 #include <bitset>
@@ -24,8 +24,8 @@ inline constexpr std::string_view kFloatOperandTip =
 inline constexpr std::string_view kFloatCompareTitle = "Comparaison de A et B";
 inline constexpr std::string_view kFloatCopyExact = "Copier le résultat exact";
 
-// The rounding modes in numtext::Rounding's order.
-inline constexpr std::array<std::string_view, numtext::kRoundingCount> kRoundingChoices = {
+// The rounding modes in machine::Rounding's order.
+inline constexpr std::array<std::string_view, machine::kRoundingCount> kRoundingChoices = {
     "Au plus près (pair)", "Vers −∞", "Vers +∞", "Vers zéro"};
 
 // An operand as the tab reads it: "$" and up to 16 hex digits for a pattern, any other text
@@ -43,7 +43,7 @@ std::string OperandText(std::uint64_t pattern);
 // "1.5 ($3FF8000000000000)".
 std::string PatternLine(std::uint64_t pattern);
 
-// The columns of the operation table, one row per numtext::FloatOp.
+// The columns of the operation table, one row per machine::FloatOp.
 inline constexpr std::size_t kFloatColumns = 6;
 inline constexpr std::array<std::string_view, kFloatColumns> kFloatHeaders = {
     "Opération", "Résultat", "Hexadécimal", "Exceptions", "Résultat exact", "Erreur (ulp)"};
@@ -55,7 +55,7 @@ struct FloatRow {
     std::array<std::string, kFloatColumns> tips;
     std::string exact; // every digit, empty when there is none
 };
-FloatRow FloatRowTexts(numtext::FloatOp op, numtext::Rounding rounding, std::uint64_t a,
+FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uint64_t a,
                        std::uint64_t b, std::uint64_t c);
 
 // A compared with B: the order, the steps, and the two binary lines with the bits that differ.

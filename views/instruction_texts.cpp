@@ -1,4 +1,4 @@
-#include "instructions.h"
+#include "instruction_texts.h"
 
 #include "numtext/int_text.h"
 #include "numtext/readings.h"
@@ -19,94 +19,97 @@ std::string SignedText(std::uint64_t value, unsigned width) {
     return numtext::Int64Text(std::bit_cast<std::int64_t>(extended));
 }
 
-std::string Width(const Execution &e) {
+std::string Width(const machine::Execution &e) {
     return std::to_string(e.width) + " bits";
 }
 
-std::string Msb(const Execution &e) {
+std::string Msb(const machine::Execution &e) {
     return "bit " + std::to_string(e.width - 1);
 }
 
 // "-2^7" and "2^7 - 1", the ends of the signed range.
-std::string SignedRange(const Execution &e) {
+std::string SignedRange(const machine::Execution &e) {
     const std::string power = "2^" + std::to_string(e.width - 1);
     return "[-" + power + ", " + power + " - 1]";
 }
 
-bool IsAddition(Op op) {
-    return op == Op::Add || op == Op::Adc || op == Op::Inc;
+bool IsAddition(machine::Op op) {
+    return op == machine::Op::Add || op == machine::Op::Adc || op == machine::Op::Inc;
 }
 
-bool IsSubtraction(Op op) {
-    return op == Op::Sub || op == Op::Sbb || op == Op::Cmp || op == Op::Dec || op == Op::Neg;
+bool IsSubtraction(machine::Op op) {
+    return op == machine::Op::Sub || op == machine::Op::Sbb || op == machine::Op::Cmp ||
+           op == machine::Op::Dec || op == machine::Op::Neg;
 }
 
-bool IsLogic(Op op) {
-    return op == Op::And || op == Op::Or || op == Op::Xor || op == Op::Test;
+bool IsLogic(machine::Op op) {
+    return op == machine::Op::And || op == machine::Op::Or || op == machine::Op::Xor ||
+           op == machine::Op::Test;
 }
 
 // The operands of an addition or subtraction as the instruction takes them: "A + B + 1".
-std::string Operands(const Execution &e, std::string_view sign) {
-    if (e.op == Op::Neg)
+std::string Operands(const machine::Execution &e, std::string_view sign) {
+    if (e.op == machine::Op::Neg)
         return "0 - " + Unsigned(e.a);
     std::string text = Unsigned(e.a);
     text += sign;
-    text += e.op == Op::Inc || e.op == Op::Dec ? "1" : Unsigned(e.b);
-    if (e.op == Op::Adc || e.op == Op::Sbb) {
+    text += e.op == machine::Op::Inc || e.op == machine::Op::Dec ? "1" : Unsigned(e.b);
+    if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb) {
         text += sign;
         text += e.carry_in ? "1" : "0";
     }
     return text;
 }
 
-std::string Unchanged(const Execution &e, Flag flag) {
+std::string Unchanged(const machine::Execution &e, machine::Flag flag) {
     if (e.has_count && e.count == 0)
-        return "compte masqué nul : " + std::string(OpName(e.op)) + " ne change aucun drapeau";
-    if (flag == Flag::CF)
-        return std::string(OpName(e.op)) + " garde le CF d'avant (CF n'est pas modifié)";
+        return "compte masqué nul : " + std::string(machine::OpName(e.op)) +
+               " ne change aucun drapeau";
+    if (flag == machine::Flag::CF)
+        return std::string(machine::OpName(e.op)) + " garde le CF d'avant (CF n'est pas modifié)";
     return "une rotation ne modifie que CF et OF";
 }
 
-std::string Undefined(const Execution &e, Flag flag) {
-    const std::string name(OpName(e.op));
+std::string Undefined(const machine::Execution &e, machine::Flag flag) {
+    const std::string name(machine::OpName(e.op));
     if (e.has_high)
         return "indéfini après " + name + " : seuls CF et OF sont définis";
     if (IsLogic(e.op))
         return "indéfini après une opération logique";
-    if (flag == Flag::AF)
+    if (flag == machine::Flag::AF)
         return "indéfini après un décalage";
-    if (flag == Flag::CF)
+    if (flag == machine::Flag::CF)
         return "indéfini : le compte " + std::to_string(e.count) + " atteint la largeur (" +
                Width(e) + ")";
     return "indéfini : le compte " + std::to_string(e.count) +
            " dépasse 1 (OF n'est défini que pour un décalage d'une position)";
 }
 
-std::string Carry(const Execution &e, bool set) {
-    const std::string name(OpName(e.op));
+std::string Carry(const machine::Execution &e, bool set) {
+    const std::string name(machine::OpName(e.op));
     if (IsAddition(e.op))
         return set ? "la somme non signée " + Operands(e, " + ") + " dépasse 2^" +
                          std::to_string(e.width) + " - 1 (retenue sortie du " + Msb(e) + ")"
                    : "la somme non signée " + Operands(e, " + ") + " tient sur " + Width(e) +
                          " (pas de retenue)";
-    if (e.op == Op::Neg)
+    if (e.op == machine::Op::Neg)
         return set ? "A est non nul : 0 - A emprunte" : "A est nul : 0 - A n'emprunte pas";
     if (IsSubtraction(e.op))
         return set ? "emprunt : " + Operands(e, " - ") + " passe sous 0 en non signé"
                    : "pas d'emprunt : " + Operands(e, " - ") + " reste positif ou nul en non signé";
     if (IsLogic(e.op))
         return "toujours mis à 0 par " + name;
-    if (e.op == Op::Shl)
+    if (e.op == machine::Op::Shl)
         return "dernier bit sorti à gauche : bit " + std::to_string(e.width - e.count) + " de A";
-    if (e.op == Op::Shr || (e.op == Op::Sar && e.count <= e.width))
+    if (e.op == machine::Op::Shr || (e.op == machine::Op::Sar && e.count <= e.width))
         return "dernier bit sorti à droite : bit " + std::to_string(e.count - 1) + " de A";
-    if (e.op == Op::Sar)
+    if (e.op == machine::Op::Sar)
         return "dernier bit sorti à droite : le signe de A, recopié";
-    if (e.op == Op::Rol)
+    if (e.op == machine::Op::Rol)
         return "bit 0 du résultat, le dernier bit passé du haut vers le bas";
-    if (e.op == Op::Ror)
+    if (e.op == machine::Op::Ror)
         return Msb(e) + " du résultat, le dernier bit passé du bas vers le haut";
-    if (e.op == Op::Mul)
+    if (e.op == machine::Op::Mul)
         return set ? "la moitié haute du produit est non nulle"
                    : "la moitié haute du produit est nulle : il tient sur " + Width(e);
     return set ? "le produit signé ne tient pas sur " + Width(e) +
@@ -114,32 +117,32 @@ std::string Carry(const Execution &e, bool set) {
                : "le produit signé tient sur " + Width(e) + " (moitié haute = signe étendu)";
 }
 
-std::string Overflow(const Execution &e, bool set) {
-    const std::string name(OpName(e.op));
+std::string Overflow(const machine::Execution &e, bool set) {
+    const std::string name(machine::OpName(e.op));
     switch (e.op) {
-    case Op::Inc:
+    case machine::Op::Inc:
         return set ? "A est le plus grand signé, 2^" + std::to_string(e.width - 1) + " - 1"
                    : "A + 1 tient dans " + SignedRange(e);
-    case Op::Dec:
+    case machine::Op::Dec:
         return set ? "A est le plus petit signé, -2^" + std::to_string(e.width - 1)
                    : "A - 1 tient dans " + SignedRange(e);
-    case Op::Neg:
+    case machine::Op::Neg:
         return set ? "A est -2^" + std::to_string(e.width - 1) + ", sans opposé sur " + Width(e)
                    : "l'opposé de A tient dans " + SignedRange(e);
-    case Op::Shl:
+    case machine::Op::Shl:
         return set ? "le bit de signe change (CF ≠ " + Msb(e) + " du résultat)"
                    : "le bit de signe ne change pas (CF = " + Msb(e) + " du résultat)";
-    case Op::Shr:
+    case machine::Op::Shr:
         return "le bit de signe de A, que le décalage d'une position efface";
-    case Op::Sar:
+    case machine::Op::Sar:
         return "toujours 0 pour sar d'une position";
-    case Op::Rol:
+    case machine::Op::Rol:
         return "CF et le " + Msb(e) + " du résultat " + (set ? "diffèrent" : "sont égaux");
-    case Op::Ror:
+    case machine::Op::Ror:
         return "bits " + std::to_string(e.width - 1) + " et " + std::to_string(e.width - 2) +
                " du résultat " + (set ? "différents" : "égaux");
-    case Op::Mul:
-    case Op::Imul:
+    case machine::Op::Mul:
+    case machine::Op::Imul:
         return "comme CF : " + Carry(e, set);
     default:
         break;
@@ -151,14 +154,16 @@ std::string Overflow(const Execution &e, bool set) {
                : what + " tient dans " + SignedRange(e);
 }
 
-std::string Adjust(const Execution &e, bool set) {
-    const std::uint64_t low_a = e.op == Op::Neg ? 0 : e.a & 0xF;
+std::string Adjust(const machine::Execution &e, bool set) {
+    const std::uint64_t low_a = e.op == machine::Op::Neg ? 0 : e.a & 0xF;
     const std::uint64_t low_b =
-        e.op == Op::Neg ? e.a & 0xF : (e.op == Op::Inc || e.op == Op::Dec ? 1 : e.b & 0xF);
+        e.op == machine::Op::Neg
+            ? e.a & 0xF
+            : (e.op == machine::Op::Inc || e.op == machine::Op::Dec ? 1 : e.b & 0xF);
     const std::string nibbles =
         "quartets bas $" + numtext::HexDigits(low_a, 1) + (IsAddition(e.op) ? " + $" : " - $") +
         numtext::HexDigits(low_b, 1) +
-        (e.op == Op::Adc || e.op == Op::Sbb
+        (e.op == machine::Op::Adc || e.op == machine::Op::Sbb
              ? (IsAddition(e.op) ? " + " : " - ") + std::string(e.carry_in ? "1" : "0")
              : "");
     if (IsAddition(e.op))
@@ -168,15 +173,15 @@ std::string Adjust(const Execution &e, bool set) {
 
 } // namespace
 
-std::string_view FlagMark(FlagState state) noexcept {
+std::string_view FlagMark(machine::FlagState state) noexcept {
     switch (state) {
-    case FlagState::Clear:
+    case machine::FlagState::Clear:
         return "0";
-    case FlagState::Set:
+    case machine::FlagState::Set:
         return "1";
-    case FlagState::Undefined:
+    case machine::FlagState::Undefined:
         return "?";
-    case FlagState::Unchanged:
+    case machine::FlagState::Unchanged:
         break;
     }
     return "–";
@@ -186,69 +191,71 @@ std::string WidthHex(std::uint64_t value, unsigned width) {
     return numtext::HexDigits(value, static_cast<std::int32_t>(width / 4));
 }
 
-std::string FlagReason(const Execution &e, Flag flag) {
-    const FlagState state = e.Of(flag);
-    std::string text(kFlagNames[static_cast<std::size_t>(flag)]);
+std::string FlagReason(const machine::Execution &e, machine::Flag flag) {
+    const machine::FlagState state = e.Of(flag);
+    std::string text(machine::kFlagNames[static_cast<std::size_t>(flag)]);
     text += " = ";
     text += FlagMark(state);
     text += " : ";
-    if (state == FlagState::Unchanged)
+    if (state == machine::FlagState::Unchanged)
         return text + Unchanged(e, flag);
-    if (state == FlagState::Undefined)
+    if (state == machine::FlagState::Undefined)
         return text + Undefined(e, flag);
-    const bool set = state == FlagState::Set;
+    const bool set = state == machine::FlagState::Set;
     switch (flag) {
-    case Flag::CF:
+    case machine::Flag::CF:
         return text + Carry(e, set);
-    case Flag::OF:
+    case machine::Flag::OF:
         return text + Overflow(e, set);
-    case Flag::ZF:
+    case machine::Flag::ZF:
         return text + (set ? "résultat nul" : "résultat non nul");
-    case Flag::SF:
+    case machine::Flag::SF:
         return text + Msb(e) + " du résultat à " +
                (set ? "1 (négatif en signé)" : "0 (positif ou nul en signé)");
-    case Flag::PF: {
+    case machine::Flag::PF: {
         const int ones = std::popcount(e.result & 0xFF);
         return text + "l'octet bas du résultat ($" + numtext::HexDigits(e.result & 0xFF, 2) +
                ") a " + std::to_string(ones) + " bit" + (ones > 1 ? "s" : "") + " à 1, " +
                (set ? "nombre pair" : "nombre impair");
     }
-    case Flag::AF:
+    case machine::Flag::AF:
         break;
     }
     return text + Adjust(e, set);
 }
 
-std::string ResultTip(const Execution &e) {
-    const std::string name(OpName(e.op));
+std::string ResultTip(const machine::Execution &e) {
+    const std::string name(machine::OpName(e.op));
     std::string tip = name + " sur " + Width(e) + "\nA = $" + WidthHex(e.a, e.width) + " (" +
                       Unsigned(e.a) + ", signé " + SignedText(e.a, e.width) + ")";
     if (e.uses_b)
         tip += std::string(e.has_count ? "\nB (compte) = $" : "\nB = $") + WidthHex(e.b, e.width) +
                " (" + Unsigned(e.b) + ", signé " + SignedText(e.b, e.width) + ")";
-    if (e.op == Op::Adc || e.op == Op::Sbb)
+    if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb)
         tip += std::string("\nCF entrant = ") + (e.carry_in ? "1" : "0");
     if (e.has_count)
         tip +=
             "\nCompte masqué : " + std::to_string(e.count) + (e.count == 0 ? " (aucun effet)" : "");
-    tip += e.op == Op::Cmp || e.op == Op::Test ? "\nRésultat calculé, non rangé : $"
-                                               : "\nRésultat : $";
+    tip += e.op == machine::Op::Cmp || e.op == machine::Op::Test
+               ? "\nRésultat calculé, non rangé : $"
+               : "\nRésultat : $";
     tip += WidthHex(e.result, e.width) + " (" + Unsigned(e.result) + ", signé " +
            SignedText(e.result, e.width) + ")";
     if (e.has_high)
         tip += "\nMoitié haute : $" + WidthHex(e.high, e.width) + " (produit " +
-               (e.op == Op::Mul ? "non signé" : "signé") + " sur " + std::to_string(2 * e.width) +
-               " bits : $" + WidthHex(e.high, e.width) + WidthHex(e.result, e.width) + ")";
+               (e.op == machine::Op::Mul ? "non signé" : "signé") + " sur " +
+               std::to_string(2 * e.width) + " bits : $" + WidthHex(e.high, e.width) +
+               WidthHex(e.result, e.width) + ")";
     return tip;
 }
 
-std::string_view TruthText(Truth truth) noexcept {
+std::string_view TruthText(machine::Truth truth) noexcept {
     switch (truth) {
-    case Truth::False:
+    case machine::Truth::False:
         return "non pris";
-    case Truth::True:
+    case machine::Truth::True:
         return "pris";
-    case Truth::Unknown:
+    case machine::Truth::Unknown:
         break;
     }
     return "inconnu";

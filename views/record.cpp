@@ -2,6 +2,7 @@
 
 #include "escape.h"
 
+#include "instruction_texts.h"
 #include "lanes.h"
 #include "numtext/int_text.h"
 #include "numtext/number_format.h"
@@ -121,12 +122,12 @@ template <std::size_t Max, class Writer> void PutQuotedOrNull(Output &out, Write
 }
 
 void PutOperationJson(Output &out, std::uint64_t a, const FloatWork &work) {
-    const int operands = numtext::OperandCount(work.op);
-    const auto outcome = numtext::Operate(work.op, work.rounding, a, work.b, work.c);
+    const int operands = machine::OperandCount(work.op);
+    const auto outcome = machine::Operate(work.op, work.rounding, a, work.b, work.c);
     out.Put(", \"fop\": {\"name\": \"");
-    out.Put(numtext::FloatOpName(work.op));
+    out.Put(machine::FloatOpName(work.op));
     out.Put("\", \"rounding\": \"");
-    out.Put(numtext::RoundingName(work.rounding));
+    out.Put(machine::RoundingName(work.rounding));
     out.Put("\", \"a\": ");
     PutQuotedHex(out, a);
     out.Put(", \"b\": ");
@@ -137,11 +138,11 @@ void PutOperationJson(Output &out, std::uint64_t a, const FloatWork &work) {
     PutQuotedHex(out, outcome.bits);
     out.Put(", \"exceptions\": [");
     bool first = true;
-    for (int i = 0; i < numtext::kFloatExceptionCount; ++i) {
+    for (int i = 0; i < machine::kFloatExceptionCount; ++i) {
         if ((outcome.exceptions & (1u << i)) == 0)
             continue;
         out.Put(first ? "\"" : ", \"");
-        out.Put(numtext::FloatExceptionName(i));
+        out.Put(machine::FloatExceptionName(i));
         out.Put('"');
         first = false;
     }
@@ -157,14 +158,14 @@ void PutOperationJson(Output &out, std::uint64_t a, const FloatWork &work) {
 }
 
 void PutComparisonJson(Output &out, std::uint64_t a, std::uint64_t b) {
-    const numtext::FloatComparison comparison = numtext::CompareFloats(a, b);
+    const machine::FloatComparison comparison = machine::CompareFloats(a, b);
     out.Put(", \"compare\": {\"b\": ");
     PutQuotedHex(out, b);
     out.Put(", \"relation\": \"");
-    out.Put(numtext::FloatOrderName(comparison.order));
+    out.Put(machine::FloatOrderName(comparison.order));
     out.Put("\", \"steps\": ");
-    PutQuotedOrNull<numtext::kStepsTextMax>(
-        out, [&](char *text) { return numtext::StepsText(comparison, text); });
+    PutQuotedOrNull<machine::kStepsTextMax>(
+        out, [&](char *text) { return machine::StepsText(comparison, text); });
     out.Put(", \"xor\": ");
     PutQuotedHex(out, comparison.xored);
     out.Put(", \"first_difference\": ");
@@ -188,11 +189,11 @@ void PutWidthHex(Output &out, std::uint64_t value, unsigned width) {
 
 void PutJsonInstruction(Output &out, std::int64_t value, std::int64_t addend,
                         const Instruction &instruction) {
-    const views::Execution e = views::Execute(instruction.op, instruction.width, Bits(value),
-                                              Bits(addend), instruction.carry_in);
-    const bool takes_carry = e.op == views::Op::Adc || e.op == views::Op::Sbb;
+    const machine::Execution e = machine::Execute(instruction.op, instruction.width, Bits(value),
+                                                  Bits(addend), instruction.carry_in);
+    const bool takes_carry = e.op == machine::Op::Adc || e.op == machine::Op::Sbb;
     out.Put(", \"op\": {\"name\": \"");
-    out.Put(views::OpName(e.op));
+    out.Put(machine::OpName(e.op));
     out.Put("\", \"width\": ");
     out.Put(std::to_string(e.width));
     out.Put(", \"carry_in\": ");
@@ -214,34 +215,34 @@ void PutJsonInstruction(Output &out, std::int64_t value, std::int64_t addend,
     else
         out.Put("null");
     out.Put(", \"flags\": {");
-    for (std::size_t f = 0; f < views::kFlagCount; ++f) {
+    for (std::size_t f = 0; f < machine::kFlagCount; ++f) {
         out.Put(f == 0 ? "\"" : ", \"");
-        out.Put(views::kFlagNames[f]);
+        out.Put(machine::kFlagNames[f]);
         out.Put("\": ");
-        out.Put(views::IsKnown(e.flags[f]) ? views::FlagMark(e.flags[f]) : "null");
+        out.Put(machine::IsKnown(e.flags[f]) ? views::FlagMark(e.flags[f]) : "null");
     }
     out.Put("}, \"unchanged\": [");
     bool first = true;
-    for (std::size_t f = 0; f < views::kFlagCount; ++f)
-        if (e.flags[f] == views::FlagState::Unchanged) {
+    for (std::size_t f = 0; f < machine::kFlagCount; ++f)
+        if (e.flags[f] == machine::FlagState::Unchanged) {
             out.Put(first ? "\"" : ", \"");
-            out.Put(views::kFlagNames[f]);
+            out.Put(machine::kFlagNames[f]);
             out.Put('"');
             first = false;
         }
     out.Put("], \"conditions\": {");
-    for (std::size_t c = 0; c < views::kConditionCount; ++c) {
+    for (std::size_t c = 0; c < machine::kConditionCount; ++c) {
         out.Put(c == 0 ? "\"" : ", \"");
-        out.Put(views::kConditions[c].name);
+        out.Put(machine::kConditions[c].name);
         out.Put("\": ");
-        switch (views::Evaluate(static_cast<views::Condition>(c), e.flags)) {
-        case views::Truth::False:
+        switch (machine::Evaluate(static_cast<machine::Condition>(c), e.flags)) {
+        case machine::Truth::False:
             out.Put("false");
             break;
-        case views::Truth::True:
+        case machine::Truth::True:
             out.Put("true");
             break;
-        case views::Truth::Unknown:
+        case machine::Truth::Unknown:
             out.Put("null");
             break;
         }
@@ -333,13 +334,13 @@ void PutExtendedText(Output &out, std::uint64_t bits) {
 }
 
 // The names of the conditions that evaluate to `truth`, or "none".
-std::string ConditionNames(const views::FlagStates &flags, views::Truth truth) {
+std::string ConditionNames(const machine::FlagStates &flags, machine::Truth truth) {
     std::string names;
-    for (std::size_t c = 0; c < views::kConditionCount; ++c)
-        if (views::Evaluate(static_cast<views::Condition>(c), flags) == truth) {
+    for (std::size_t c = 0; c < machine::kConditionCount; ++c)
+        if (machine::Evaluate(static_cast<machine::Condition>(c), flags) == truth) {
             if (!names.empty())
                 names += ' ';
-            names += views::kConditions[c].name;
+            names += machine::kConditions[c].name;
         }
     return names.empty() ? "none" : names;
 }
@@ -352,10 +353,10 @@ void PutLine(Output &out, std::string_view label, std::string_view text) {
 
 void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
                         const Instruction &instruction) {
-    const views::Execution e = views::Execute(instruction.op, instruction.width, Bits(value),
-                                              Bits(addend), instruction.carry_in);
-    std::string op = std::string(views::OpName(e.op)) + ", " + std::to_string(e.width) + " bits";
-    if (e.op == views::Op::Adc || e.op == views::Op::Sbb)
+    const machine::Execution e = machine::Execute(instruction.op, instruction.width, Bits(value),
+                                                  Bits(addend), instruction.carry_in);
+    std::string op = std::string(machine::OpName(e.op)) + ", " + std::to_string(e.width) + " bits";
+    if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb)
         op += e.carry_in ? ", carry in 1" : ", carry in 0";
     PutLine(out, "Op", op);
     PutLine(out, "A", "$" + views::WidthHex(e.a, e.width));
@@ -368,17 +369,17 @@ void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
         PutLine(out, "High", "$" + views::WidthHex(e.high, e.width));
     // ASCII marks, as everywhere in this block: "?" undefined, "-" unchanged.
     std::string flags;
-    for (std::size_t f = 0; f < views::kFlagCount; ++f) {
+    for (std::size_t f = 0; f < machine::kFlagCount; ++f) {
         if (f != 0)
             flags += ", ";
-        flags += views::kFlagNames[f];
+        flags += machine::kFlagNames[f];
         flags += " = ";
-        flags += e.flags[f] == views::FlagState::Unchanged ? "-" : views::FlagMark(e.flags[f]);
+        flags += e.flags[f] == machine::FlagState::Unchanged ? "-" : views::FlagMark(e.flags[f]);
     }
     PutLine(out, "Op flags", flags);
-    PutLine(out, "Taken", ConditionNames(e.flags, views::Truth::True));
-    PutLine(out, "Not taken", ConditionNames(e.flags, views::Truth::False));
-    PutLine(out, "Unknown", ConditionNames(e.flags, views::Truth::Unknown));
+    PutLine(out, "Taken", ConditionNames(e.flags, machine::Truth::True));
+    PutLine(out, "Not taken", ConditionNames(e.flags, machine::Truth::False));
+    PutLine(out, "Unknown", ConditionNames(e.flags, machine::Truth::Unknown));
 }
 
 // "none" in place of a text a writer did not make.
@@ -401,12 +402,12 @@ void PutOperandLine(Output &out, std::string_view label, std::uint64_t bits) {
 }
 
 void PutOperationText(Output &out, std::uint64_t a, const FloatWork &work) {
-    const int operands = numtext::OperandCount(work.op);
-    const auto outcome = numtext::Operate(work.op, work.rounding, a, work.b, work.c);
+    const int operands = machine::OperandCount(work.op);
+    const auto outcome = machine::Operate(work.op, work.rounding, a, work.b, work.c);
     PutLabel(out, "Operation");
-    out.Put(numtext::FloatOpName(work.op));
+    out.Put(machine::FloatOpName(work.op));
     out.Put(", ");
-    out.Put(numtext::RoundingName(work.rounding));
+    out.Put(machine::RoundingName(work.rounding));
     out.Put('\n');
     PutOperandLine(out, "  A", a);
     if (operands >= 2)
@@ -417,12 +418,12 @@ void PutOperationText(Output &out, std::uint64_t a, const FloatWork &work) {
     PutLabel(out, "  Raised");
     if (outcome.exceptions == 0)
         out.Put("none");
-    for (int i = 0, put = 0; i < numtext::kFloatExceptionCount; ++i) {
+    for (int i = 0, put = 0; i < machine::kFloatExceptionCount; ++i) {
         if ((outcome.exceptions & (1u << i)) == 0)
             continue;
         if (put++ != 0)
             out.Put(' ');
-        out.Put(numtext::FloatExceptionName(i));
+        out.Put(machine::FloatExceptionName(i));
     }
     out.Put('\n');
     PutTextLine<numtext::kExactResultTextMax>(out, "  Exact", [&](char *text) {
@@ -439,13 +440,13 @@ void PutOperationText(Output &out, std::uint64_t a, const FloatWork &work) {
 }
 
 void PutComparisonText(Output &out, std::uint64_t a, std::uint64_t b) {
-    const numtext::FloatComparison comparison = numtext::CompareFloats(a, b);
+    const machine::FloatComparison comparison = machine::CompareFloats(a, b);
     PutOperandLine(out, "Compare B", b);
     PutLabel(out, "  Order");
-    out.Put(numtext::FloatOrderName(comparison.order));
+    out.Put(machine::FloatOrderName(comparison.order));
     out.Put('\n');
-    PutTextLine<numtext::kStepsTextMax>(out, "  Steps", [&](char *text) {
-        return NoneIfEmpty(numtext::StepsText(comparison, text), text);
+    PutTextLine<machine::kStepsTextMax>(out, "  Steps", [&](char *text) {
+        return NoneIfEmpty(machine::StepsText(comparison, text), text);
     });
     PutTextLine<16>(out, "  Xor", [&](char *text) {
         numtext::HexDigits16(comparison.xored, text);

@@ -2,8 +2,8 @@
 
 #include "output.h"
 
-#include "instructions.h"
-#include "numtext/float_ops.h"
+#include "machine/float_ops.h"
+#include "machine/instructions.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ namespace views {
 
 // An instruction run on the low bits of the pattern (A) and of the addend (B).
 struct Instruction {
-    views::Op op;
+    machine::Op op;
     unsigned width;
     bool carry_in;
 };
@@ -22,8 +22,8 @@ struct Instruction {
 // pattern, and a comparison of that pattern with another.
 struct FloatWork {
     bool operate = false;
-    numtext::FloatOp op = numtext::FloatOp::Add;
-    numtext::Rounding rounding = numtext::Rounding::Nearest;
+    machine::FloatOp op = machine::FloatOp::Add;
+    machine::Rounding rounding = machine::Rounding::Nearest;
     std::uint64_t b = 0, c = 0;
     bool compare = false;
     std::uint64_t compared = 0;

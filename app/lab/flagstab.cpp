@@ -71,10 +71,10 @@ void SetCell(QTableWidgetItem &item, const std::string &text) {
 TFlagsTab::TFlagsTab(QWidget *parent)
     : TLabTab(parent), cbWidth(new QComboBox(this)),
       chkCarryIn(new QCheckBox(FromUtf8(views::kFlagsCarryIn), this)),
-      tblFlags(MakeTable(*this, views::kFlagsHeaders, static_cast<int>(views::kOpCount), false)),
+      tblFlags(MakeTable(*this, views::kFlagsHeaders, static_cast<int>(machine::kOpCount), false)),
       lblConditions(new QLabel(this)),
       tblConditions(MakeTable(*this, views::kConditionHeaders,
-                              static_cast<int>(views::kConditionCount), true)) {
+                              static_cast<int>(machine::kConditionCount), true)) {
     setObjectName(QStringLiteral("FlagsTab"));
     cbWidth->setObjectName(QStringLiteral("cbWidth"));
     chkCarryIn->setObjectName(QStringLiteral("chkCarryIn"));
@@ -85,9 +85,9 @@ TFlagsTab::TFlagsTab(QWidget *parent)
 
     auto *widthLabel = new QLabel(FromUtf8(views::kFlagsWidthLabel), this);
     widthLabel->setBuddy(cbWidth);
-    for (const unsigned width : views::kWidths)
+    for (const unsigned width : machine::kWidths)
         cbWidth->addItem(FromUtf8(views::WidthChoice(width)), width);
-    cbWidth->setCurrentIndex(static_cast<int>(views::kWidths.size()) - 1);
+    cbWidth->setCurrentIndex(static_cast<int>(machine::kWidths.size()) - 1);
     cbWidth->setAccessibleName(FromUtf8(views::kFlagsWidthLabel));
     chkCarryIn->setToolTip(FromUtf8(views::kFlagsCarryInTip));
     chkCarryIn->setAccessibleName(FromUtf8(views::kFlagsCarryIn));
@@ -150,14 +150,14 @@ unsigned TFlagsTab::Width() const {
     return cbWidth->currentData().toUInt();
 }
 
-views::Execution TFlagsTab::Run(views::Op op) const {
-    return views::Execute(op, Width(), Shown.pattern, std::bit_cast<std::uint64_t>(Shown.addend),
-                          chkCarryIn->isChecked());
+machine::Execution TFlagsTab::Run(machine::Op op) const {
+    return machine::Execute(op, Width(), Shown.pattern, std::bit_cast<std::uint64_t>(Shown.addend),
+                            chkCarryIn->isChecked());
 }
 
 void TFlagsTab::ShowRows() {
-    for (std::size_t i = 0; i < views::kOpCount; ++i) {
-        const auto cells = views::FlagsRowCells(Run(static_cast<views::Op>(i)));
+    for (std::size_t i = 0; i < machine::kOpCount; ++i) {
+        const auto cells = views::FlagsRowCells(Run(static_cast<machine::Op>(i)));
         for (std::size_t column = 0; column < views::kFlagsColumns; ++column)
             SetCell(*tblFlags->item(static_cast<int>(i), static_cast<int>(column)), cells[column]);
     }
@@ -165,10 +165,10 @@ void TFlagsTab::ShowRows() {
 }
 
 void TFlagsTab::ShowConditions() {
-    const views::Execution e = Run(ChosenOp());
+    const machine::Execution e = Run(ChosenOp());
     lblConditions->setText(FromUtf8(views::ConditionsTitle(e)));
-    for (std::size_t c = 0; c < views::kConditionCount; ++c) {
-        const auto texts = views::ConditionRowTexts(e, static_cast<views::Condition>(c));
+    for (std::size_t c = 0; c < machine::kConditionCount; ++c) {
+        const auto texts = views::ConditionRowTexts(e, static_cast<machine::Condition>(c));
         for (std::size_t column = 0; column < views::kConditionColumns; ++column)
             SetCell(*tblConditions->item(static_cast<int>(c), static_cast<int>(column)),
                     texts[column]);
@@ -176,17 +176,18 @@ void TFlagsTab::ShowConditions() {
 }
 
 std::string TFlagsTab::CellTip(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(views::kOpCount) || column < 0)
+    if (row < 0 || row >= static_cast<int>(machine::kOpCount) || column < 0)
         return {};
-    return views::FlagsCellTip(Run(static_cast<views::Op>(row)), static_cast<std::size_t>(column));
+    return views::FlagsCellTip(Run(static_cast<machine::Op>(row)),
+                               static_cast<std::size_t>(column));
 }
 
 std::string TFlagsTab::ConditionTip(int row) const {
-    if (row < 0 || row >= static_cast<int>(views::kConditionCount))
+    if (row < 0 || row >= static_cast<int>(machine::kConditionCount))
         return {};
-    return views::ConditionTip(Run(ChosenOp()), static_cast<views::Condition>(row));
+    return views::ConditionTip(Run(ChosenOp()), static_cast<machine::Condition>(row));
 }
 
-views::Op TFlagsTab::ChosenOp() const {
-    return static_cast<views::Op>(std::max(tblFlags->currentRow(), 0));
+machine::Op TFlagsTab::ChosenOp() const {
+    return static_cast<machine::Op>(std::max(tblFlags->currentRow(), 0));
 }

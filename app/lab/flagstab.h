@@ -2,7 +2,7 @@
 
 #include "labtab.h"
 
-#include "views/instructions.h"
+#include "machine/instructions.h"
 
 #include <string>
 
@@ -34,8 +34,8 @@ class TFlagsTab : public TLabTab {
     void ShowRows();
     void ShowConditions();
     unsigned Width() const;
-    views::Op ChosenOp() const;
-    views::Execution Run(views::Op op) const;
+    machine::Op ChosenOp() const;
+    machine::Execution Run(machine::Op op) const;
 
     QComboBox *cbWidth;
     QCheckBox *chkCarryIn;

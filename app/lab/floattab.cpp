@@ -58,7 +58,7 @@ QString MarkedBits(const std::string &bits, const std::bitset<64> &marked) {
 TFloatTab::TFloatTab(QWidget *parent)
     : TLabTab(parent), lblA(new QLabel(this)), edB(new QLineEdit(this)), edC(new QLineEdit(this)),
       cbRounding(new QComboBox(this)),
-      tblFloat(new QTableWidget(numtext::kFloatOpCount, views::kFloatColumns, this)),
+      tblFloat(new QTableWidget(machine::kFloatOpCount, views::kFloatColumns, this)),
       lblOrder(new QLabel(this)), lblSteps(new QLabel(this)), lblBits(new QLabel(this)),
       lblDifference(new QLabel(this)), lblXor(new QLabel(this)) {
     setObjectName(QStringLiteral("FloatTab"));
@@ -190,10 +190,10 @@ void TFloatTab::ApplyOperand(QLineEdit *entry, std::uint64_t &operand) {
 
 void TFloatTab::ShowRows() {
     lblA->setText(FromUtf8(views::PatternLine(A)));
-    const auto rounding = static_cast<numtext::Rounding>(std::max(cbRounding->currentIndex(), 0));
-    for (int op = 0; op < numtext::kFloatOpCount; ++op) {
+    const auto rounding = static_cast<machine::Rounding>(std::max(cbRounding->currentIndex(), 0));
+    for (int op = 0; op < machine::kFloatOpCount; ++op) {
         const views::FloatRow row =
-            views::FloatRowTexts(static_cast<numtext::FloatOp>(op), rounding, A, B, C);
+            views::FloatRowTexts(static_cast<machine::FloatOp>(op), rounding, A, B, C);
         for (std::size_t column = 0; column < views::kFloatColumns; ++column)
             SetCell(*tblFloat->item(op, static_cast<int>(column)), row.cells[column],
                     row.tips[column]);

@@ -4,7 +4,7 @@
 // digit lanes: in line, so that RealText takes them in registers, and RealDigits stores them.
 
 #include "../binary64.h"
-#include "arithmetic.h"
+#include "../detail/arithmetic.h"
 #include "powers.h"
 
 #include <array>

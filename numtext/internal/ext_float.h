@@ -2,7 +2,7 @@
 
 // The 64-bit extended float under both real conversions, and its rounded product.
 
-#include "arithmetic.h"
+#include "../detail/arithmetic.h"
 
 #include <cstdint>
 

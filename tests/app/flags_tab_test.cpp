@@ -33,7 +33,7 @@ TLabWindow *FindLab() {
     return nullptr;
 }
 
-int RowOf(views::Op op) {
+int RowOf(machine::Op op) {
     return static_cast<int>(op);
 }
 
@@ -59,14 +59,14 @@ class tst_FlagsTab : public QObject, private window_driver::OpenWindow {
     QCheckBox *chkCarryIn = nullptr;
     QTableWidget *tblFlags = nullptr, *tblConditions = nullptr;
 
-    QString Cell(views::Op op, int column) const {
+    QString Cell(machine::Op op, int column) const {
         return tblFlags->item(RowOf(op), column)->text();
     }
     void SetWidth(unsigned width) {
         cbWidth->setCurrentIndex(cbWidth->findData(width));
         QCOMPARE(cbWidth->currentData().toUInt(), width);
     }
-    void ChooseRow(views::Op op) {
+    void ChooseRow(machine::Op op) {
         const QRect cell = tblFlags->visualItemRect(tblFlags->item(RowOf(op), 0));
         QTest::mouseClick(tblFlags->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(tblFlags->currentRow(), RowOf(op));
@@ -96,9 +96,9 @@ void tst_FlagsTab::isATabOfTheLaboratory() {
     QCOMPARE(lab->Tabs().tabText(index), QStringLiteral("Drapeaux"));
     QCOMPARE(tblFlags->rowCount(), 19);
     QCOMPARE(tblFlags->columnCount(), 9);
-    for (std::size_t i = 0; i < views::kOpCount; ++i)
+    for (std::size_t i = 0; i < machine::kOpCount; ++i)
         QCOMPARE(tblFlags->item(static_cast<int>(i), 0)->text(),
-                 Utf8(std::string(views::kOpNames[i])));
+                 Utf8(std::string(machine::kOpNames[i])));
     QStringList widths;
     for (int i = 0; i < cbWidth->count(); ++i)
         widths << cbWidth->itemText(i);
@@ -111,27 +111,27 @@ void tst_FlagsTab::isATabOfTheLaboratory() {
 void tst_FlagsTab::rowsFollowTheEntriesAsTyped() {
     Enter(edInt, QStringLiteral("255"));
     Type(edIntAdd, QStringLiteral("1"));
-    QCOMPARE(Cell(views::Op::Add, 1), QStringLiteral("0000000000000100"));
+    QCOMPARE(Cell(machine::Op::Add, 1), QStringLiteral("0000000000000100"));
     SetWidth(8);
-    QCOMPARE(Cell(views::Op::Add, 1), QStringLiteral("00"));
-    QCOMPARE(Cell(views::Op::Add, 3), QStringLiteral("1")); // CF
-    QCOMPARE(Cell(views::Op::Add, 5), QStringLiteral("1")); // ZF
+    QCOMPARE(Cell(machine::Op::Add, 1), QStringLiteral("00"));
+    QCOMPARE(Cell(machine::Op::Add, 3), QStringLiteral("1")); // CF
+    QCOMPARE(Cell(machine::Op::Add, 5), QStringLiteral("1")); // ZF
     // Each keystroke in "+ Integer", before any commit.
     QTest::keyClick(edIntAdd, Qt::Key_2);
-    QCOMPARE(Cell(views::Op::Add, 1), QStringLiteral("0B"));
-    QCOMPARE(Cell(views::Op::Shl, 1), QStringLiteral("00")); // 255 << (12 & 31)
-    QCOMPARE(Cell(views::Op::Shl, 3), QStringLiteral("?"));  // a count of 12 is past 8 bits
+    QCOMPARE(Cell(machine::Op::Add, 1), QStringLiteral("0B"));
+    QCOMPARE(Cell(machine::Op::Shl, 1), QStringLiteral("00")); // 255 << (12 & 31)
+    QCOMPARE(Cell(machine::Op::Shl, 3), QStringLiteral("?"));  // a count of 12 is past 8 bits
     // A refused text leaves the rows as they were.
     QTest::keyClick(edIntAdd, Qt::Key_X);
-    QCOMPARE(Cell(views::Op::Add, 1), QStringLiteral("0B"));
+    QCOMPARE(Cell(machine::Op::Add, 1), QStringLiteral("0B"));
     // A commit of the pattern, with the addend committed.
     Enter(edIntAdd, QStringLiteral("12"));
     Enter(edDouble, QStringLiteral("-2"));
-    QCOMPARE(Cell(views::Op::Neg, 1), QStringLiteral("00"));
+    QCOMPARE(Cell(machine::Op::Neg, 1), QStringLiteral("00"));
     SetWidth(16);
-    QCOMPARE(Cell(views::Op::Mul, 1), QStringLiteral("0000"));
-    QCOMPARE(Cell(views::Op::Mul, 2), QStringLiteral("0000"));
-    QCOMPARE(Cell(views::Op::Sub, 1), QStringLiteral("FFF4"));
+    QCOMPARE(Cell(machine::Op::Mul, 1), QStringLiteral("0000"));
+    QCOMPARE(Cell(machine::Op::Mul, 2), QStringLiteral("0000"));
+    QCOMPARE(Cell(machine::Op::Sub, 1), QStringLiteral("FFF4"));
 }
 
 void tst_FlagsTab::cellsShowTheInstruction_data() {
@@ -140,19 +140,19 @@ void tst_FlagsTab::cellsShowTheInstruction_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("addend");
     QTest::addColumn<QString>("marks"); // the six flags
-    QTest::newRow("inc keeps CF") << RowOf(views::Op::Inc) << 16u << "32767"
+    QTest::newRow("inc keeps CF") << RowOf(machine::Op::Inc) << 16u << "32767"
                                   << "0"
                                   << "– 1 0 1 1 1";
-    QTest::newRow("mul defines CF and OF") << RowOf(views::Op::Mul) << 8u << "16"
+    QTest::newRow("mul defines CF and OF") << RowOf(machine::Op::Mul) << 8u << "16"
                                            << "16"
                                            << "1 1 ? ? ? ?";
-    QTest::newRow("rol by 0 changes nothing") << RowOf(views::Op::Rol) << 32u << "5"
+    QTest::newRow("rol by 0 changes nothing") << RowOf(machine::Op::Rol) << 32u << "5"
                                               << "32"
                                               << "– – – – – –";
-    QTest::newRow("and leaves AF undefined") << RowOf(views::Op::And) << 64u << "-1"
+    QTest::newRow("and leaves AF undefined") << RowOf(machine::Op::And) << 64u << "-1"
                                              << "0"
                                              << "0 0 1 0 1 ?";
-    QTest::newRow("sar by 1") << RowOf(views::Op::Sar) << 8u << "129"
+    QTest::newRow("sar by 1") << RowOf(machine::Op::Sar) << 8u << "129"
                               << "1"
                               << "1 0 0 1 1 ?";
 }
@@ -172,9 +172,9 @@ void tst_FlagsTab::cellsShowTheInstruction() {
         shown << tblFlags->item(op, column)->text();
     QCOMPARE(shown.join(QLatin1Char(' ')), marks);
 
-    const views::Execution e = views::Execute(static_cast<views::Op>(op), width,
-                                              std::bit_cast<std::uint64_t>(pattern.toLongLong()),
-                                              std::bit_cast<std::uint64_t>(addend.toLongLong()));
+    const machine::Execution e = machine::Execute(
+        static_cast<machine::Op>(op), width, std::bit_cast<std::uint64_t>(pattern.toLongLong()),
+        std::bit_cast<std::uint64_t>(addend.toLongLong()));
     const auto cells = views::FlagsRowCells(e);
     for (int column = 0; column < 9; ++column) {
         QCOMPARE(tblFlags->item(op, column)->text(), Utf8(cells[static_cast<std::size_t>(column)]));
@@ -193,49 +193,50 @@ void tst_FlagsTab::carryInCountsForAdcAndSbbOnly() {
     Enter(edInt, QStringLiteral("5"));
     Enter(edIntAdd, QStringLiteral("5"));
     SetWidth(8);
-    QCOMPARE(Cell(views::Op::Adc, 1), QStringLiteral("0A"));
-    QCOMPARE(Cell(views::Op::Sbb, 1), QStringLiteral("00"));
+    QCOMPARE(Cell(machine::Op::Adc, 1), QStringLiteral("0A"));
+    QCOMPARE(Cell(machine::Op::Sbb, 1), QStringLiteral("00"));
     QTest::mouseClick(chkCarryIn, Qt::LeftButton);
     QVERIFY(chkCarryIn->isChecked());
-    QCOMPARE(Cell(views::Op::Adc, 1), QStringLiteral("0B"));
-    QCOMPARE(Cell(views::Op::Sbb, 1), QStringLiteral("FF"));
-    QCOMPARE(Cell(views::Op::Sbb, 3), QStringLiteral("1"));
-    QCOMPARE(Cell(views::Op::Add, 1), QStringLiteral("0A"));
-    QCOMPARE(Cell(views::Op::Sub, 1), QStringLiteral("00"));
+    QCOMPARE(Cell(machine::Op::Adc, 1), QStringLiteral("0B"));
+    QCOMPARE(Cell(machine::Op::Sbb, 1), QStringLiteral("FF"));
+    QCOMPARE(Cell(machine::Op::Sbb, 3), QStringLiteral("1"));
+    QCOMPARE(Cell(machine::Op::Add, 1), QStringLiteral("0A"));
+    QCOMPARE(Cell(machine::Op::Sub, 1), QStringLiteral("00"));
 }
 
 void tst_FlagsTab::chosenRowListsItsConditions() {
     Enter(edInt, QStringLiteral("3"));
     Type(edIntAdd, QStringLiteral("5"));
-    ChooseRow(views::Op::Cmp);
+    ChooseRow(machine::Op::Cmp);
     QCOMPARE(tblConditions->rowCount(), 16);
-    const auto conditionRow = [this](views::Condition condition) {
+    const auto conditionRow = [this](machine::Condition condition) {
         QStringList texts;
         for (int column = 0; column < tblConditions->columnCount(); ++column)
             texts << tblConditions->item(static_cast<int>(condition), column)->text();
         return texts;
     };
     // 3 against 5: below, and less in signed.
-    QCOMPARE(conditionRow(views::Condition::B),
+    QCOMPARE(conditionRow(machine::Condition::B),
              (QStringList{"B", "C/NAE", "pris", "a < b (non signé)"}));
-    QCOMPARE(conditionRow(views::Condition::G),
+    QCOMPARE(conditionRow(machine::Condition::G),
              (QStringList{"G", "NLE", "non pris", "a > b (signé)"}));
-    QCOMPARE(conditionRow(views::Condition::L), (QStringList{"L", "NGE", "pris", "a < b (signé)"}));
+    QCOMPARE(conditionRow(machine::Condition::L),
+             (QStringList{"L", "NGE", "pris", "a < b (signé)"}));
     QVERIFY(tab->findChild<QLabel *>(QStringLiteral("lblConditions"))
                 ->text()
                 .startsWith(QStringLiteral("Conditions après cmp sur 64 bits")));
     // The conditions follow the addend as it is typed.
     Type(edIntAdd, QStringLiteral("3"));
-    QCOMPARE(conditionRow(views::Condition::E), (QStringList{"E", "Z", "pris", "a == b"}));
+    QCOMPARE(conditionRow(machine::Condition::E), (QStringList{"E", "Z", "pris", "a == b"}));
 
     // After add no comparison is meant; after mul, the flags that it leaves undefined make
     // their conditions unknown.
-    ChooseRow(views::Op::Add);
-    QCOMPARE(conditionRow(views::Condition::E), (QStringList{"E", "Z", "non pris", ""}));
-    ChooseRow(views::Op::Mul);
-    QCOMPARE(conditionRow(views::Condition::E)[2], QStringLiteral("inconnu"));
-    QCOMPARE(conditionRow(views::Condition::O)[2], QStringLiteral("non pris"));
-    QVERIFY(tblConditions->item(static_cast<int>(views::Condition::E), 0)
+    ChooseRow(machine::Op::Add);
+    QCOMPARE(conditionRow(machine::Condition::E), (QStringList{"E", "Z", "non pris", ""}));
+    ChooseRow(machine::Op::Mul);
+    QCOMPARE(conditionRow(machine::Condition::E)[2], QStringLiteral("inconnu"));
+    QCOMPARE(conditionRow(machine::Condition::O)[2], QStringLiteral("non pris"));
+    QVERIFY(tblConditions->item(static_cast<int>(machine::Condition::E), 0)
                 ->toolTip()
                 .startsWith(QStringLiteral("JE : ZF = 1 : inconnu")));
 }

@@ -37,7 +37,7 @@ TLabWindow *FindLab() {
 
 enum Column { kOperation, kResult, kHex, kExceptions, kExact, kError };
 
-int RowOf(numtext::FloatOp op) {
+int RowOf(machine::FloatOp op) {
     return static_cast<int>(op);
 }
 
@@ -64,7 +64,7 @@ class tst_FloatTab : public QObject, private window_driver::OpenWindow {
     QComboBox *cbRounding = nullptr;
     QTableWidget *tblFloat = nullptr;
 
-    QString Cell(numtext::FloatOp op, Column column) const {
+    QString Cell(machine::FloatOp op, Column column) const {
         return tblFloat->item(RowOf(op), column)->text();
     }
     QString Label(const char *name) const {
@@ -109,31 +109,31 @@ void tst_FloatTab::rowsFollowThePatternAndTheMode() {
     Enter(edDouble, QStringLiteral("0.1"));
     QCOMPARE(Label("lblA"), QStringLiteral("0.1 ($3FB999999999999A)"));
     Enter(edB, QStringLiteral("0.2"));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kResult), QStringLiteral("0.3"));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333334"));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kExceptions), QStringLiteral("inexact"));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kError), QStringLiteral("0.5"));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kExact), QStringLiteral("0.300000000000000016…"));
-    cbRounding->setCurrentIndex(static_cast<int>(numtext::Rounding::Down));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333333"));
-    QCOMPARE(Cell(numtext::FloatOp::Add, kError), QStringLiteral("-0.5"));
+    QCOMPARE(Cell(machine::FloatOp::Add, kResult), QStringLiteral("0.3"));
+    QCOMPARE(Cell(machine::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333334"));
+    QCOMPARE(Cell(machine::FloatOp::Add, kExceptions), QStringLiteral("inexact"));
+    QCOMPARE(Cell(machine::FloatOp::Add, kError), QStringLiteral("0.5"));
+    QCOMPARE(Cell(machine::FloatOp::Add, kExact), QStringLiteral("0.300000000000000016…"));
+    cbRounding->setCurrentIndex(static_cast<int>(machine::Rounding::Down));
+    QCOMPARE(Cell(machine::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333333"));
+    QCOMPARE(Cell(machine::FloatOp::Add, kError), QStringLiteral("-0.5"));
 
     // The pattern is A, live: 1 / 0 and the root of -1.
     Enter(edB, QStringLiteral("0"));
     Enter(edDouble, QStringLiteral("-1"));
-    QCOMPARE(Cell(numtext::FloatOp::Div, kResult), QStringLiteral("-Inf"));
-    QCOMPARE(Cell(numtext::FloatOp::Div, kExceptions), QStringLiteral("div. par zéro"));
-    QCOMPARE(Cell(numtext::FloatOp::Div, kError), QStringLiteral("—"));
-    QCOMPARE(Cell(numtext::FloatOp::Sqrt, kHex), QStringLiteral("$FFF8000000000000"));
-    QCOMPARE(Cell(numtext::FloatOp::Sqrt, kExceptions), QStringLiteral("invalide"));
+    QCOMPARE(Cell(machine::FloatOp::Div, kResult), QStringLiteral("-Inf"));
+    QCOMPARE(Cell(machine::FloatOp::Div, kExceptions), QStringLiteral("div. par zéro"));
+    QCOMPARE(Cell(machine::FloatOp::Div, kError), QStringLiteral("—"));
+    QCOMPARE(Cell(machine::FloatOp::Sqrt, kHex), QStringLiteral("$FFF8000000000000"));
+    QCOMPARE(Cell(machine::FloatOp::Sqrt, kExceptions), QStringLiteral("invalide"));
     Enter(edC, QStringLiteral("2.5"));
-    QCOMPARE(Cell(numtext::FloatOp::Fma, kResult), QStringLiteral("2.5"));
-    QCOMPARE(Cell(numtext::FloatOp::Fma, kExceptions), QStringLiteral("aucune"));
+    QCOMPARE(Cell(machine::FloatOp::Fma, kResult), QStringLiteral("2.5"));
+    QCOMPARE(Cell(machine::FloatOp::Fma, kExceptions), QStringLiteral("aucune"));
 
     // Every cell and tooltip is the views' text for this state.
-    for (int op = 0; op < numtext::kFloatOpCount; ++op) {
+    for (int op = 0; op < machine::kFloatOpCount; ++op) {
         const views::FloatRow row =
-            views::FloatRowTexts(static_cast<numtext::FloatOp>(op), numtext::Rounding::Down,
+            views::FloatRowTexts(static_cast<machine::FloatOp>(op), machine::Rounding::Down,
                                  0xBFF0000000000000, 0, 0x4004000000000000);
         for (int column = 0; column < tblFloat->columnCount(); ++column) {
             QCOMPARE(tblFloat->item(op, column)->text(),
@@ -184,16 +184,16 @@ void tst_FloatTab::operandsReadPatternsAndPutBackWhatIsRefused() {
     const auto b = views::ReadOperand(shown.toStdString()).pattern;
     QVERIFY(b.has_value());
     const views::FloatRow row = views::FloatRowTexts(
-        numtext::FloatOp::Mul, numtext::Rounding::Nearest, 0x4008000000000000, *b, 0);
-    QCOMPARE(Cell(numtext::FloatOp::Mul, kHex), Utf8(row.cells[kHex]));
+        machine::FloatOp::Mul, machine::Rounding::Nearest, 0x4008000000000000, *b, 0);
+    QCOMPARE(Cell(machine::FloatOp::Mul, kHex), Utf8(row.cells[kHex]));
 }
 
 void tst_FloatTab::longExactResultIsCutAndCopiedWhole() {
     Enter(edInt, QStringLiteral("1")); // the smallest subnormal
     Enter(edB, QStringLiteral("$0000000000000001"));
-    const QString cut = Cell(numtext::FloatOp::Mul, kExact);
+    const QString cut = Cell(machine::FloatOp::Mul, kExact);
     QCOMPARE(cut, QStringLiteral("0.000000000000000000…"));
-    const QString tip = tblFloat->item(RowOf(numtext::FloatOp::Mul), kExact)->toolTip();
+    const QString tip = tblFloat->item(RowOf(machine::FloatOp::Mul), kExact)->toolTip();
     QVERIFY(tip.startsWith(QStringLiteral("Résultat exact, 2150 caractères :\n")));
     QVERIFY(tip.endsWith(QStringLiteral("5")));
 
@@ -206,7 +206,7 @@ void tst_FloatTab::longExactResultIsCutAndCopiedWhole() {
         menu->actions().at(0)->trigger();
         menu->close();
     });
-    const QRect cell = tblFloat->visualItemRect(tblFloat->item(RowOf(numtext::FloatOp::Mul), 0));
+    const QRect cell = tblFloat->visualItemRect(tblFloat->item(RowOf(machine::FloatOp::Mul), 0));
     emit tblFloat->customContextMenuRequested(cell.center());
     const QString copied = QApplication::clipboard()->text();
     QCOMPARE(copied.size(), 2150);

@@ -320,7 +320,7 @@ inline Rounded Round(const Value &v, Mode mode, bool root = false) {
 }
 
 // The rounded result of an operation on finite operands: 0 add, 1 sub, 2 mul, 3 div, 4 sqrt,
-// 5 fma, as numtext::FloatOp orders them.
+// 5 fma, as machine::FloatOp orders them.
 inline Rounded Operate(int op, Mode mode, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
     const Value va = ValueOf(a), vb = ValueOf(b), vc = ValueOf(c);
     const std::uint64_t minus_zero = std::uint64_t{1} << 63;

@@ -1,4 +1,4 @@
-#include "views/instructions.h"
+#include "views/instruction_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 
 namespace {
 
-using namespace views;
+using namespace machine;
+using views::FlagMark;
+using views::FlagReason;
+using views::WidthHex;
 
 constexpr std::uint64_t Mask(unsigned width) {
     return width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;

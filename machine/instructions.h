@@ -9,7 +9,7 @@
 
 // The status flags that x86 integer instructions leave, worked out without running them: the
 // pattern's low W bits are operand A, the addend's low W bits operand B.
-namespace views {
+namespace machine {
 
 enum class Op : std::uint8_t {
     Add,
@@ -128,21 +128,4 @@ constexpr bool Compares(Op op) noexcept {
     return op == Op::Cmp || op == Op::Sub;
 }
 
-// ---- Texts (French, for the laboratory) ------------------------------------------------
-
-// "0", "1", "?" (undefined) or "–" (unchanged).
-std::string_view FlagMark(FlagState state) noexcept;
-
-// The W-bit value in W/4 upper-case hex digits.
-std::string WidthHex(std::uint64_t value, unsigned width);
-
-// Why the instruction leaves this flag as it does: "ZF = 0 : résultat non nul".
-std::string FlagReason(const Execution &execution, Flag flag);
-
-// The operands and the result of the row, signed and unsigned, for the result's cell.
-std::string ResultTip(const Execution &execution);
-
-// "pris", "non pris" or "inconnu".
-std::string_view TruthText(Truth truth) noexcept;
-
-} // namespace views
+} // namespace machine

@@ -1,12 +1,15 @@
 #include "float_ops.h"
 
-#include "binary64.h"
-#include "readings.h"
+#include "numtext/binary64.h"
+#include "numtext/readings.h"
 
 #include <array>
 #include <bit>
 
-namespace numtext {
+namespace machine {
+
+using numtext::Binary64;
+
 namespace {
 
 constexpr std::array<std::string_view, 4> kOrderNames = {"less", "equal", "greater", "unordered"};
@@ -49,7 +52,7 @@ std::size_t StepsText(const FloatComparison &comparison, char *out) noexcept {
     std::size_t size = 0;
     if (comparison.steps_negative)
         out[size++] = '-';
-    return size + UnsignedText(comparison.steps, out + size);
+    return size + numtext::UnsignedText(comparison.steps, out + size);
 }
 
 std::optional<std::string> StepsText(const FloatComparison &comparison) {
@@ -60,4 +63,4 @@ std::optional<std::string> StepsText(const FloatComparison &comparison) {
     return std::string(buffer, size);
 }
 
-} // namespace numtext
+} // namespace machine

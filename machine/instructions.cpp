@@ -1,10 +1,10 @@
 #include "instructions.h"
 
-#include "numtext/internal/arithmetic.h"
+#include "numtext/product.h"
 
 #include <bit>
 
-namespace views {
+namespace machine {
 namespace {
 
 constexpr std::uint64_t Mask(unsigned width) noexcept {
@@ -225,7 +225,7 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
     }
     case Op::Mul: {
         if (width == 64) {
-            const auto product = numtext::internal::MulFull(a, b);
+            const auto product = numtext::MulFull(a, b);
             build.Product(product.lo, product.hi, product.hi != 0);
         } else {
             // Both factors below 2^32: the product fits in 64 bits.
@@ -239,7 +239,7 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
         if (width == 64) {
             // The signed high half is the unsigned one less B for a negative A (read as
             // A + 2^64) and less A for a negative B.
-            const auto product = numtext::internal::MulFull(a, b);
+            const auto product = numtext::MulFull(a, b);
             const std::uint64_t high =
                 product.hi - ((a & top) != 0 ? b : 0) - ((b & top) != 0 ? a : 0);
             const std::uint64_t extension = (product.lo & top) != 0 ? mask : 0;
@@ -317,4 +317,4 @@ Truth Evaluate(Condition condition, const FlagStates &flags) noexcept {
     return truth((index & 1) == 0 ? holds : !holds);
 }
 
-} // namespace views
+} // namespace machine

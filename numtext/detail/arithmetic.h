@@ -3,13 +3,18 @@
 // The integer arithmetic numtext's readers and writers share: byte lanes loaded and stored
 // in reading order, eight decimal digits tested and valued at once, digits written in byte
 // lanes and pairs, the powers of ten below 2^64 and the digit count they give, and the
-// 64 x 64-bit product with its one switch between the 128-bit integer and the portable path.
+// rounded upper half of the 64 x 64-bit product (product.h).
+//
+// Not an interface: detail/ holds what numtext's public headers need inline for speed (the
+// integer reader and writer, the real reader's halves). Other layers call the public headers.
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "../product.h"
 
 namespace numtext::internal {
 
@@ -157,34 +162,10 @@ inline std::size_t DecimalDigitCount(std::uint64_t m) noexcept {
 
 // ---- The 64 x 64-bit product -----------------------------------------------------------
 
-struct Product128 {
-    std::uint64_t hi, lo;
-};
-
-// The exact product a * b from four 32 x 32-bit partial products, for compilers without a
-// 128-bit integer; always compiled so that the wide path can be checked against it.
-constexpr Product128 MulFullPortable(std::uint64_t a, std::uint64_t b) noexcept {
-    const std::uint64_t mask = 0xFFFFFFFF;
-    const std::uint64_t ah = a >> 32, al = a & mask;
-    const std::uint64_t bh = b >> 32, bl = b & mask;
-    const std::uint64_t ll = al * bl;
-    const std::uint64_t hl = ah * bl;
-    const std::uint64_t lh = al * bh;
-    // Column of bit 32: three 32-bit parts, below 3 * 2^32, no overflow.
-    const std::uint64_t mid = (ll >> 32) + (hl & mask) + (lh & mask);
-    return {ah * bh + (hl >> 32) + (lh >> 32) + (mid >> 32), (mid << 32) | (ll & mask)};
-}
-
-// The exact product a * b: the one place that picks the 128-bit integer where there is one.
-constexpr Product128 MulFull(std::uint64_t a, std::uint64_t b) noexcept {
-#if defined(__SIZEOF_INT128__) && !defined(NUMTEXT_NO_INT128)
-    __extension__ using u128 = unsigned __int128;
-    const u128 p = static_cast<u128>(a) * b;
-    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-#else
-    return MulFullPortable(a, b);
-#endif
-}
+// The 64 x 64-bit product is public (product.h); numtext's own code names it from here.
+using numtext::MulFull;
+using numtext::MulFullPortable;
+using numtext::Product128;
 
 // floor((a * b + 2^63) / 2^64): the upper half of the product, halves rounded up. Adding
 // 2^63 carries into the upper half exactly when the lower half's top bit is set.

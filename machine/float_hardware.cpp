@@ -9,7 +9,7 @@
 #include <cfenv>
 #include <cmath>
 
-namespace numtext {
+namespace machine {
 namespace {
 
 constexpr int kModes[kRoundingCount] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
@@ -133,4 +133,4 @@ FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64
     return {std::bit_cast<std::uint64_t>(static_cast<double>(result)), exceptions};
 }
 
-} // namespace numtext
+} // namespace machine

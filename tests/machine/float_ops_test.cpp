@@ -1,4 +1,4 @@
-#include "numtext/float_ops.h"
+#include "machine/float_ops.h"
 #include "numtext/neighbours.h"
 
 #include "support/exact_float.h"
@@ -14,17 +14,17 @@
 
 namespace {
 
-using numtext::CompareFloats;
+using machine::CompareFloats;
+using machine::FloatOp;
+using machine::FloatOrder;
+using machine::Operate;
+using machine::Rounding;
 using numtext::ExactResultText;
-using numtext::FloatOp;
-using numtext::FloatOrder;
-using numtext::Operate;
-using numtext::Rounding;
 using numtext::UlpErrorText;
 
-constexpr unsigned kInvalid = numtext::kInvalid, kDivByZero = numtext::kDivByZero,
-                   kOverflow = numtext::kOverflow, kUnderflow = numtext::kUnderflow,
-                   kInexact = numtext::kInexact;
+constexpr unsigned kInvalid = machine::kInvalid, kDivByZero = machine::kDivByZero,
+                   kOverflow = machine::kOverflow, kUnderflow = machine::kUnderflow,
+                   kInexact = machine::kInexact;
 
 constexpr std::uint64_t kPlusZero = 0, kMinusZero = 0x8000000000000000;
 constexpr std::uint64_t kOne = 0x3FF0000000000000, kMinusOne = 0xBFF0000000000000;
@@ -121,8 +121,8 @@ TEST(FloatOperate, SpecialCases) {
     };
     for (const auto &t : cases) {
         const auto outcome = Operate(t.op, t.mode, t.a, t.b, t.c);
-        SCOPED_TRACE(std::string(numtext::FloatOpName(t.op)) + " " +
-                     std::string(numtext::RoundingName(t.mode)) + " " + std::to_string(t.a) + " " +
+        SCOPED_TRACE(std::string(machine::FloatOpName(t.op)) + " " +
+                     std::string(machine::RoundingName(t.mode)) + " " + std::to_string(t.a) + " " +
                      std::to_string(t.b) + " " + std::to_string(t.c));
         EXPECT_EQ(outcome.bits, t.bits);
         EXPECT_EQ(outcome.exceptions, t.exceptions);
@@ -170,7 +170,7 @@ TEST(FloatExact, Texts) {
         {FloatOp::Fma, kOne, kOne, kSignalingNan, std::nullopt},
     };
     for (const auto &t : cases) {
-        SCOPED_TRACE(std::string(numtext::FloatOpName(t.op)) + " " + std::to_string(t.a));
+        SCOPED_TRACE(std::string(machine::FloatOpName(t.op)) + " " + std::to_string(t.a));
         EXPECT_EQ(ExactResultText(t.op, t.a, t.b, t.c), t.exact);
     }
     // 2^-2148, the smallest exact product, has 2148 places and 1502 significant digits.
@@ -212,8 +212,8 @@ TEST(FloatExact, Errors) {
         {FloatOp::Mul, Rounding::Nearest, kMinSubnormal, kMinSubnormal, 0, "-4.94066e-324"},
     };
     for (const auto &t : cases) {
-        SCOPED_TRACE(std::string(numtext::FloatOpName(t.op)) + " " +
-                     std::string(numtext::RoundingName(t.mode)) + " " + std::to_string(t.a));
+        SCOPED_TRACE(std::string(machine::FloatOpName(t.op)) + " " +
+                     std::string(machine::RoundingName(t.mode)) + " " + std::to_string(t.a));
         const auto outcome = Operate(t.op, t.mode, t.a, t.b, t.c);
         EXPECT_EQ(UlpErrorText(t.op, t.a, t.b, t.c, outcome.bits), t.error);
     }
@@ -248,7 +248,7 @@ constexpr int kRandomRuns = 60;
 
 TEST(FloatOperate, RandomAgainstExactReference) {
     std::mt19937_64 random(20261215);
-    for (int op = 0; op < numtext::kFloatOpCount; ++op) {
+    for (int op = 0; op < machine::kFloatOpCount; ++op) {
         for (int run = 0; run < kRandomRuns; ++run) {
             std::uint64_t a = RandomOperand(random, 0x3FF0000000000000);
             std::uint64_t b = RandomOperand(random, a);
@@ -264,10 +264,10 @@ TEST(FloatOperate, RandomAgainstExactReference) {
             if (!exact_float::IsFinite(a) || !exact_float::IsFinite(b) || !exact_float::IsFinite(c))
                 continue;
             const auto fop = static_cast<FloatOp>(op);
-            SCOPED_TRACE(std::string(numtext::FloatOpName(fop)) + " " + std::to_string(a) + " " +
+            SCOPED_TRACE(std::string(machine::FloatOpName(fop)) + " " + std::to_string(a) + " " +
                          std::to_string(b) + " " + std::to_string(c));
             EXPECT_EQ(ExactResultText(fop, a, b, c), exact_float::ExactText(op, a, b, c));
-            for (int mode = 0; mode < numtext::kRoundingCount; ++mode) {
+            for (int mode = 0; mode < machine::kRoundingCount; ++mode) {
                 const auto expected =
                     exact_float::Operate(op, static_cast<exact_float::Mode>(mode), a, b, c);
                 const auto outcome = Operate(fop, kModes[mode], a, b, c);
@@ -312,7 +312,7 @@ TEST(FloatCompare, Edges) {
         SCOPED_TRACE(std::to_string(t.a) + " " + std::to_string(t.b));
         const auto comparison = CompareFloats(t.a, t.b);
         EXPECT_EQ(comparison.order, t.order);
-        EXPECT_EQ(numtext::StepsText(comparison), t.steps);
+        EXPECT_EQ(machine::StepsText(comparison), t.steps);
         EXPECT_EQ(comparison.xored, t.a ^ t.b);
         EXPECT_EQ(comparison.first_difference, t.first);
     }
