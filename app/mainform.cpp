@@ -2,7 +2,7 @@
 
 #include "bitcursor.h"
 #include "focusmark.h"
-#include "lab/labwindow.h"
+#include "lab/lab_window.h"
 #include "numtext/binary64.h"
 #include "numtext/int_text.h"
 #include "numtext/neighbours.h"

@@ -5,7 +5,7 @@
 // its cursor (the tooltip and the accessibility events follow the cursor) or with a click on
 // its digit: the window rewrites every view either way.
 
-#include "lab/labwindow.h"
+#include "lab/lab_window.h"
 #include "mainform.h"
 
 #include <benchmark/benchmark.h>

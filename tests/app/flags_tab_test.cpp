@@ -1,8 +1,8 @@
 // The laboratory's flags tab as a person uses it: it follows the pattern and the addend as
 // they are typed, its width and carry-in change the rows, and a chosen row lists its
 // conditions.
-#include "lab/flagstab.h"
-#include "lab/labwindow.h"
+#include "lab/flags_tab.h"
+#include "lab/lab_window.h"
 #include "mainform.h"
 #include "views/flags_tab.h"
 #include "window_driver.h"

@@ -1,8 +1,8 @@
 // The laboratory's floating-point tab as a person uses it: it follows the pattern, reads its
 // operands B and C, puts back what it refuses, changes with the rounding mode, and compares A
 // with B.
-#include "lab/floattab.h"
-#include "lab/labwindow.h"
+#include "lab/float_tab.h"
+#include "lab/lab_window.h"
 #include "mainform.h"
 #include "views/float_tab.h"
 #include "window_driver.h"

@@ -1,7 +1,7 @@
 // The laboratory's Formats tab in the running window: it shows every lane of the main
 // window's pattern, and an edit of one cell commits the pattern with that lane alone replaced.
-#include "lab/formatstab.h"
-#include "lab/labwindow.h"
+#include "lab/formats_tab.h"
+#include "lab/lab_window.h"
 #include "mainform.h"
 #include "window_driver.h"
 

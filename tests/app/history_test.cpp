@@ -7,7 +7,7 @@
 #include "views/history.h"
 #include "views/views.h"
 
-#include "lab/labwindow.h"
+#include "lab/lab_window.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

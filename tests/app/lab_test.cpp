@@ -1,6 +1,6 @@
 // The laboratory window as the main window opens and feeds it: F2 and the context menus open
 // it, it follows the pattern and the addend, and a tab's commit reaches the main window.
-#include "lab/labwindow.h"
+#include "lab/lab_window.h"
 #include "mainform.h"
 #include "window_driver.h"
 

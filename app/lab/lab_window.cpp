@@ -1,9 +1,9 @@
-#include "labwindow.h"
+#include "lab_window.h"
 
-#include "flagstab.h"
-#include "floattab.h"
-#include "formatstab.h"
-#include "historytab.h"
+#include "flags_tab.h"
+#include "float_tab.h"
+#include "formats_tab.h"
+#include "history_tab.h"
 
 #include "views/lab.h"
 

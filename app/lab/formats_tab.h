@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labtab.h"
+#include "lab_tab.h"
 
 #include "views/lanes.h"
 

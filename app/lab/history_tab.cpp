@@ -1,4 +1,4 @@
-#include "historytab.h"
+#include "history_tab.h"
 
 #include "views/history.h"
 #include "views/lab.h"

@@ -1,4 +1,4 @@
-#include "formatstab.h"
+#include "formats_tab.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "floattab.h"
+#include "float_tab.h"
 
 #include "views/float_tab.h"
 #include "views/lab.h"

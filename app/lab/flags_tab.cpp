@@ -1,4 +1,4 @@
-#include "flagstab.h"
+#include "flags_tab.h"
 
 #include "views/flags_tab.h"
 
