@@ -13,6 +13,7 @@ packages=(
     clang clang-format
     appstream desktop-file-utils
     dpkg-dev man-db groff-base
+    gdb lldb python3-lldb-14
 )
 
 # Sets that only some runs need, named as arguments: `bash scripts/deps.sh windows-cross`.
