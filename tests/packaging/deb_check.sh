@@ -42,6 +42,9 @@ files=(
     usr/share/bash-completion/completions/quadra-cli
     usr/share/doc/quadra/copyright
     usr/share/doc/quadra/changelog.gz
+    usr/share/quadra/quadra_debug.py
+    usr/share/quadra/gdb/quadra.py
+    usr/share/quadra/lldb/quadra.py
 )
 if [[ $with_app == ON ]]; then
     files+=(
@@ -55,6 +58,11 @@ if [[ $with_app == ON ]]; then
 fi
 for file in "${files[@]}"; do
     [[ -e $root/$file ]] || fail "not in the package: $file"
+done
+
+# The debuggers' scripts are read, not run: no execute bit.
+for script in "$root"/usr/share/quadra/quadra_debug.py "$root"/usr/share/quadra/*/quadra.py; do
+    [[ $(stat -c %a "$script") == 644 ]] || fail "$script has mode $(stat -c %a "$script")"
 done
 
 cli=$root/usr/bin/quadra-cli
