@@ -119,9 +119,14 @@ def open_window(pattern, script_file):
 _option_line = re.compile(r"^  (-[^ ].*?)(?:  |$)")
 
 
+_options_read = {}
+
+
 def cli_options(script_file):
     """quadra-cli's options and, for those whose help shows a|b, their values, read from its
-    --help so that completion follows the program."""
+    --help so that completion follows the program; read once, when it could be."""
+    if script_file in _options_read:
+        return _options_read[script_file]
     try:
         cli = find_program("quadra-cli", script_file)
         done = subprocess.run([cli, "--help"], stdin=subprocess.DEVNULL, capture_output=True,
@@ -136,12 +141,14 @@ def cli_options(script_file):
         for entry in match.group(1).split(", "):
             name, _, value = entry.partition(" ")
             options[name] = value.split("|") if "|" in value else []
+    if options:
+        _options_read[script_file] = options
     return options
 
 
 def complete_option(words, word, options):
     """The options or option values that complete `word`, the last of `words`."""
     previous = words[-2] if len(words) > 1 else ""
-    if previous in options and options[previous]:
-        return [v for v in options[previous] if v.startswith(word)]
+    if options.get(previous) and options[previous]:
+        return [value for value in options[previous] if value.startswith(word)]
     return sorted(name for name in options if name.startswith(word) and name.startswith("--"))

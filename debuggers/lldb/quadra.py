@@ -20,6 +20,9 @@ for _folder in (_here, os.path.dirname(_here)):
 import quadra_debug  # noqa: E402
 from quadra_debug import Refusal  # noqa: E402
 
+# The error code of an expression that has no value, such as a call of a void function.
+_NO_RESULT = 0x1001
+
 _FLOATS = (lldb.eBasicTypeHalf, lldb.eBasicTypeFloat, lldb.eBasicTypeDouble,
            lldb.eBasicTypeLongDouble)
 _IN_MEMORY = (lldb.eTypeClassStruct, lldb.eTypeClassClass, lldb.eTypeClassUnion,
@@ -45,6 +48,8 @@ def _evaluate(expression, context):
         raise quadra_debug.no_pattern("'%s'" % expression, "a function", "function")
     value = frame.EvaluateExpression(expression) if frame.IsValid() else \
         target.EvaluateExpression(expression)
+    if value.GetError().GetError() == _NO_RESULT:
+        raise quadra_debug.no_pattern("'%s'" % expression, "void", "void")
     if value.GetError().Fail():
         raise Refusal("quadra: %s" % value.GetError().GetCString().strip())
     return value

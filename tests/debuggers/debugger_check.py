@@ -84,7 +84,7 @@ SHOWN = [
 REFUSED = [
     (BOTH, "quadra b", r"^quadra: 'b' is 16 bytes \((struct )?big\); a pattern holds at most 8$"),
     (BOTH, "quadra main", r"^quadra: 'main' is a function"),
-    (("gdb",), "quadra (void)0", r"^quadra: '\(void\)0' is void"),
+    (BOTH, "quadra (void)0", r"^quadra: '\(void\)0' is void"),
     (BOTH, "quadra", r"^quadra: an expression is needed"),
     (BOTH, "quadra --bits -- i8", r'^quadra-cli: unknown option "--bits"$'),
     (BOTH, "quadra-window b", r"16 bytes"),
