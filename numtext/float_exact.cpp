@@ -6,6 +6,7 @@
 
 #include "binary64.h"
 #include "detail/arithmetic.h"
+#include "internal/decimal_limbs.h"
 #include "internal/reading_text.h"
 #include "internal/wide_natural.h"
 
@@ -120,12 +121,37 @@ std::optional<Exact> ExactRoot(std::uint64_t a) noexcept {
 
 // ---- Decimal text of an exact value -----------------------------------------------------
 
-// Nine digits of a limb, leading zeros included.
-void PutNineDigits(std::uint32_t limb, char *out) noexcept {
-    out[0] = static_cast<char>('0' + limb / 100000000);
-    limb %= 100000000;
-    internal::PutFourDigits(limb / 10000, out + 1);
-    internal::PutFourDigits(limb % 10000, out + 5);
+using internal::PutNineDigits;
+
+// (-1)^negative x the count digits at first / 10^point, positional, without trailing zeros:
+// the point `point` digits from the right, and the places' trailing zeros gone.
+std::size_t PutPointed(bool negative, const char *first, std::size_t count, std::size_t point,
+                       char *out) noexcept {
+    char *p = out;
+    if (negative)
+        *p++ = '-';
+    if (count <= point) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', point - count);
+        p += point - count;
+    } else {
+        std::memcpy(p, first, count - point);
+        p += count - point;
+        first += count - point;
+        if (point != 0)
+            *p++ = '.';
+    }
+    const std::size_t rest = std::min(count, point);
+    std::memcpy(p, first, rest);
+    p += rest;
+    if (point != 0) {
+        while (p[-1] == '0')
+            --p;
+        if (p[-1] == '.')
+            --p;
+    }
+    return static_cast<std::size_t>(p - out);
 }
 
 // Every digit of (-1)^negative x m / 2^places, m odd and not zero: the integer part, then the
@@ -205,34 +231,187 @@ std::size_t PutExact(bool negative, Wide magnitude, int exponent, int places, ch
     }
     while (*first == '0')
         ++first;
+    // Step 4: the point `places` digits from the right.
     const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
-    const auto point = static_cast<std::size_t>(places);
-    // Step 4: the point `places` digits from the right, and the places' trailing zeros gone.
-    char *p = out;
-    if (negative)
-        *p++ = '-';
-    if (count <= point) {
-        *p++ = '0';
-        *p++ = '.';
-        std::memset(p, '0', point - count);
-        p += point - count;
+    return PutPointed(negative, first, count, static_cast<std::size_t>(places), out);
+}
+
+// ---- Decimal text of an exact sum of terms ----------------------------------------------
+// The exact result of add, sub, mul or fma is a sum of at most two terms M x 2^q, M below
+// 2^106. Each term is N / 10^p in decimal, N = M x 2^q and p = 0 or N = M x 5^-q and p = -q,
+// and N is built in base 10^9 directly, as a small part times a stored power (as the exact
+// text of a binary64 is); the terms, brought to the same places, are added or subtracted
+// limb by limb. So no binary number of thousands of bits is ever converted to decimal, a cost
+// that grows with the square of its length.
+//
+// Sizes, from the logarithms: q runs from -2148 (a product of the smallest subnormals) to
+// 1942 (of the largest values). The stored powers reach 5^2128 < 10^1488 (166 limbs) and
+// 2^1920 < 10^578 (65 limbs); a small part, M x 5^55 or M x 2^63 times 10^8 for the places,
+// is below 10^79 (9 limbs). A term brought to the result's places, like the result, has at
+// most 2765 digits (see kExactResultTextMax), 308 limbs; its columns are counted before the
+// top one is known to be zero, at most 238 + 10 + 65 (the places of a product of the smallest
+// subnormals, a small part and a power of two).
+constexpr int kFivesStep = 56, kTwosStep = 64;
+constexpr std::size_t kFivePowerLimbs = 166, kTwoPowerLimbs = 65, kSmallLimbs = 10;
+constexpr std::size_t kResultLimbs = 320;
+constexpr auto kFivePowers =
+    internal::LimbPowerTable<kFivePowerLimbs, 2148 / kFivesStep + 1, kFivesStep, true>();
+constexpr auto kTwoPowers =
+    internal::LimbPowerTable<kTwoPowerLimbs, 1942 / kTwosStep + 1, kTwosStep, false>();
+static_assert(kFivePowers.back().size == kFivePowerLimbs &&
+              kTwoPowers.back().size == kTwoPowerLimbs);
+
+using DecimalResult = internal::Limbs<kResultLimbs>;
+
+// (-1)^negative x (hi x 2^64 + lo) x 2^q.
+struct Term {
+    bool negative;
+    std::uint64_t hi, lo;
+    int q;
+};
+
+Term OperandTerm(std::uint64_t bits) noexcept {
+    const auto [m, q] = internal::SignificandOf(bits);
+    return {Binary64::Sign(bits), 0, m, q};
+}
+
+Term ProductTerm(std::uint64_t x, std::uint64_t y) noexcept {
+    const auto [mx, qx] = internal::SignificandOf(x);
+    const auto [my, qy] = internal::SignificandOf(y);
+    const internal::Product128 p = internal::MulFull(mx, my);
+    return {Binary64::Sign(x) != Binary64::Sign(y), p.hi, p.lo, qx + qy};
+}
+
+bool IsZero(const Term &t) noexcept {
+    return (t.hi | t.lo) == 0;
+}
+
+// A nonzero term's factors of two that would only make decimal places end in zeros go into q.
+Term Reduced(Term t) noexcept {
+    if (t.q >= 0)
+        return t;
+    const int zeros = t.lo != 0 ? std::countr_zero(t.lo) : 64 + std::countr_zero(t.hi);
+    const int twos = std::min(zeros, -t.q);
+    if (twos >= 64) {
+        t.lo = t.hi >> (twos - 64);
+        t.hi = 0;
+    } else if (twos > 0) {
+        t.lo = t.lo >> twos | t.hi << (64 - twos);
+        t.hi >>= twos;
+    }
+    t.q += twos;
+    return t;
+}
+
+int PlacesOf(const Term &t) noexcept {
+    return t.q < 0 ? -t.q : 0;
+}
+
+// The term's magnitude times 10^places, places at least its own.
+void PutScaled(const Term &t, int places, DecimalResult &out) noexcept {
+    internal::Limbs<kSmallLimbs> small(t.hi != 0 ? t.hi : t.lo);
+    if (t.hi != 0) {
+        // hi x 2^64 + lo, 32 bits at a time.
+        small.Multiply(std::uint64_t{1} << 32);
+        small.Add(t.lo >> 32);
+        small.Multiply(std::uint64_t{1} << 32);
+        small.Add(t.lo & 0xFFFFFFFF);
+    }
+    const int extra = places - PlacesOf(t);
+    small.Multiply(internal::kPowersOfTen[static_cast<std::size_t>(extra % 9)]);
+    const auto shift = static_cast<std::size_t>(extra / 9);
+    const auto *power = &kTwoPowers[0];
+    if (t.q >= 0) {
+        small.MultiplyByTwos(t.q % kTwosStep);
+        power = &kTwoPowers[static_cast<std::size_t>(t.q / kTwosStep)];
     } else {
-        std::memcpy(p, first, count - point);
-        p += count - point;
-        first += count - point;
-        if (point != 0)
-            *p++ = '.';
+        small.MultiplyByFives(-t.q % kFivesStep);
+        if (-t.q >= kFivesStep) {
+            internal::MultiplyInto(small, kFivePowers[static_cast<std::size_t>(-t.q / kFivesStep)],
+                                   out, shift);
+            return;
+        }
     }
-    const std::size_t rest = std::min(count, point);
-    std::memcpy(p, first, rest);
-    p += rest;
-    if (point != 0) {
-        while (p[-1] == '0')
-            --p;
-        if (p[-1] == '.')
-            --p;
+    if (power->size == 1) { // the power is 1: the small part is the term
+        std::fill_n(out.limbs.begin(), shift, 0u);
+        std::copy_n(small.limbs.begin(), small.size, out.limbs.begin() + shift);
+        out.size = shift + small.size;
+        return;
     }
-    return static_cast<std::size_t>(p - out);
+    internal::MultiplyInto(small, *power, out, shift);
+}
+
+int CompareLimbs(const DecimalResult &x, const DecimalResult &y) noexcept {
+    if (x.size != y.size)
+        return x.size < y.size ? -1 : 1;
+    for (std::size_t i = x.size; i-- > 0;)
+        if (x.limbs[i] != y.limbs[i])
+            return x.limbs[i] < y.limbs[i] ? -1 : 1;
+    return 0;
+}
+
+// x + y into x.
+void AddLimbs(DecimalResult &x, const DecimalResult &y) noexcept {
+    const std::size_t size = std::max(x.size, y.size);
+    std::uint32_t carry = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint32_t sum = (i < x.size ? x.limbs[i] : 0) + (i < y.size ? y.limbs[i] : 0) + carry;
+        carry = sum >= internal::kLimbBase;
+        x.limbs[i] = carry != 0 ? sum - internal::kLimbBase : sum;
+    }
+    x.size = size;
+    if (carry != 0)
+        x.limbs[x.size++] = 1;
+}
+
+// x - y into x, for y not above x.
+void SubtractLimbs(DecimalResult &x, const DecimalResult &y) noexcept {
+    std::uint32_t borrow = 0;
+    for (std::size_t i = 0; i < x.size; ++i) {
+        const std::uint32_t taken = (i < y.size ? y.limbs[i] : 0) + borrow;
+        borrow = x.limbs[i] < taken;
+        x.limbs[i] = borrow != 0 ? x.limbs[i] + internal::kLimbBase - taken : x.limbs[i] - taken;
+    }
+    while (x.size > 1 && x.limbs[x.size - 1] == 0)
+        --x.size;
+}
+
+// The exact text of x + y, either of them possibly zero.
+std::size_t PutSum(Term x, Term y, char *out) noexcept {
+    if (IsZero(x))
+        std::swap(x, y);
+    if (IsZero(x)) {
+        *out = '0';
+        return 1;
+    }
+    x = Reduced(x);
+    const bool two = !IsZero(y);
+    if (two)
+        y = Reduced(y);
+    const int places = std::max(PlacesOf(x), two ? PlacesOf(y) : 0);
+    DecimalResult first{DecimalResult::Unset{}}, second{DecimalResult::Unset{}};
+    PutScaled(x, places, first);
+    DecimalResult *sum = &first;
+    bool negative = x.negative;
+    if (two) {
+        PutScaled(y, places, second);
+        if (x.negative == y.negative) {
+            AddLimbs(first, second);
+        } else if (CompareLimbs(first, second) >= 0) {
+            SubtractLimbs(first, second);
+        } else {
+            SubtractLimbs(second, first);
+            sum = &second;
+            negative = y.negative;
+        }
+    }
+    if (sum->size == 1 && sum->limbs[0] == 0) {
+        *out = '0';
+        return 1;
+    }
+    char digits[kExactResultTextMax];
+    const std::size_t count = internal::PutDigits(*sum, digits);
+    return PutPointed(negative, digits, count, static_cast<std::size_t>(places), out);
 }
 
 // ---- Six significant digits of an error ---------------------------------------------------
@@ -445,8 +624,19 @@ std::size_t ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b, std::u
             return 0;
         return PutExact(negative, Wide::Of(0, ma / g), fives + qa - qb - twos, fives, out);
     }
-    const Exact x = DyadicResult(op, a, b, c);
-    return PutExact(x.negative, x.magnitude, x.exponent, 0, out);
+    switch (op) {
+    case FloatOp::Add:
+        return PutSum(OperandTerm(a), OperandTerm(b), out);
+    case FloatOp::Sub: {
+        Term y = OperandTerm(b);
+        y.negative = !y.negative;
+        return PutSum(OperandTerm(a), y, out);
+    }
+    case FloatOp::Mul:
+        return PutSum(ProductTerm(a, b), Term{}, out);
+    default:
+        return PutSum(ProductTerm(a, b), OperandTerm(c), out);
+    }
 }
 
 std::optional<std::string> ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b,

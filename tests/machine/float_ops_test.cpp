@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,33 @@ TEST(FloatExact, Texts) {
     EXPECT_EQ(smallest->size(), 2150u);
     EXPECT_EQ(smallest->substr(0, 2 + 646), "0." + std::string(646, '0'));
     EXPECT_EQ(smallest->back(), '5');
+}
+
+// Every add, sub, mul and fma of the extreme operands, either sign, against the reference: the
+// exact texts' longest integer parts and places, the terms that cancel and those far apart.
+TEST(FloatExact, ExtremeOperandsAgainstExactReference) {
+    const std::uint64_t magnitudes[] = {kPlusZero,    kMinSubnormal, kMaxSubnormal, kMinNormal,
+                                        kBelowOne,    kOne,          kTenth,        Power2(60),
+                                        Power2(-600), Power2(900),   kMaxFinite};
+    std::vector<std::uint64_t> operands;
+    for (const std::uint64_t m : magnitudes) {
+        operands.push_back(m);
+        operands.push_back(m ^ kMinusZero);
+    }
+    for (const int op : {0, 1, 2, 5}) {
+        const auto fop = static_cast<FloatOp>(op);
+        for (const std::uint64_t a : operands) {
+            for (const std::uint64_t b : operands) {
+                // fma's addend: every third operand.
+                for (std::size_t k = 0; k < (op == 5 ? operands.size() : 1); k += 3) {
+                    const std::uint64_t c = op == 5 ? operands[k] : 0;
+                    SCOPED_TRACE(std::string(machine::FloatOpName(fop)) + " " + std::to_string(a) +
+                                 " " + std::to_string(b) + " " + std::to_string(c));
+                    ASSERT_EQ(ExactResultText(fop, a, b, c), exact_float::ExactText(op, a, b, c));
+                }
+            }
+        }
+    }
 }
 
 TEST(FloatExact, Errors) {
