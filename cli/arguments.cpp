@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "line_reader.h"
+#include "options.h"
 
 #include "machine/float_ops.h"
 #include "machine/instructions.h"
@@ -14,6 +15,12 @@
 
 namespace cli {
 
+// One run of ParseArguments: the options being filled, and whether "--" has ended them.
+struct OptionParse {
+    Options &options;
+    bool optionsEnded = false;
+};
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -23,79 +30,15 @@ constexpr std::string_view kUsage =
     "                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] [--compare B]\n"
     "                  [--as f32|f16|bf16|e5m2|e4m3|f64] [--lanes]\n";
 
-constexpr std::string_view kHelp = R"(
+constexpr std::string_view kAbout = R"(
 Shows a 64-bit pattern in every representation: the signed integer, the double, the
 hex and binary digits, the three binary64 fields, and the flags of adding INTEGER to
 it. Each TEXT is one input; with no TEXT, each line of standard input is one input
 (its LF or CRLF ending removed, nothing else; an empty line is an input, and refused).
 
-  --int               read signed 64-bit integers (the default); the prefixes $, x
-                      or 0x (hex), & (octal) and % (binary) reach every pattern
-  --double            read real numbers (1.5, -2E-3, Inf); the decimal mark is ".",
-                      and a text holding a space is refused, as is a not-a-number
-  --auto              read a pattern in whatever form it was copied: hex ($, 0x,
-                      x, or 16 bare digits), binary (0b, %, or 64 bare digits),
-                      with " _ ' :" between digit groups and C suffixes (ULL);
-                      eight hex bytes in memory order ("9a 99 99 99 99 99 b9
-                      3f"); a hex float (0x1.8p-3); a decimal integer from
-                      -2^63 to 2^64 - 1; a decimal real, inf or nan, correctly
-                      rounded; or a debugger's line "0x7ffe5fa0:<tab>VALUE"
-  --as f32|f16|bf16|e5m2|e4m3|f64
-                      read real numbers into that binary floating format, binary32,
-                      binary16, bfloat16, 8-bit e5m2 or e4m3, or binary64, correctly
-                      rounded (ties to even) whatever their length: digits with an
-                      optional "." and e exponent, or inf, infinity, nan in any
-                      case; its bits go into the low bits of the pattern, the rest
-                      zero (the last of --int, --double, --auto and --as counts)
-  --add INTEGER       the addend of the flags (default 0)
-  --format text|json  a block per input for reading (the default), or one JSON
-                      object per line, where a byte outside well-formed UTF-8
-                      or of a C1 control character (U+0080 to U+009F, which
-                      terminals may obey) is written \u0080 to \u00ff, as no
-                      character ever is
-  --extended          add the pattern as unsigned and octal integers, and the double
-                      as a hex float, its shortest text, the shortest text the
-                      double entry reads back to it (none for a not-a-number),
-                      and its exact decimal value
-  --lanes             add the pattern cut into lanes: 2 f32, 4 f16, 4 bf16, 8 e5m2,
-                      8 e4m3 (their shortest texts), and 2, 4 and 8 signed and
-                      unsigned integers of 32, 16 and 8 bits; lane 0 holds the
-                      lowest bits; in JSON the key lanes lists them lane 0 first,
-                      in the text block the highest lane comes first
-  --swap-bytes        reverse the eight bytes of each input's pattern before it
-                      is shown (for a value taken from the other byte order)
-  --next N            show the double N representable values above each input's
-  --prev N            or below it (N in decimal digits, from 1 to 2^53; not both
-                      options); past the largest finite value comes the infinity,
-                      and a not-a-number stays as it is
-  --op NAME           also run the x86 instruction NAME (add adc sub sbb cmp and or
-                      xor test neg inc dec shl shr sar rol ror mul imul) on the low
-                      bits of the pattern (A) and of INTEGER (B), and show its
-                      result, its flags CF OF ZF SF PF AF (? undefined, - unchanged)
-                      and the conditions it makes true; shifts and rotates take
-                      their count from B masked as the processor masks CL, mul and
-                      imul give the high half of the product too
-  --width 8|16|32|64  the operand width of --op in bits (default 64)
-  --carry-in 0|1      the carry that adc and sbb take in (default 0)
-  --fop add|sub|mul|div|sqrt|fma
-                      apply a binary64 operation to the pattern A (A op B, the
-                      root of A, or A x B + C with one rounding) as the processor
-                      does it; show the result, the exceptions raised (invalid,
-                      divbyzero, overflow, underflow, inexact), the exact result
-                      when it has a finite decimal expansion, and the error in
-                      ulps, (result - exact) / ulp, to six significant digits
-  --with B            the operand B of add, sub, mul, div and fma, and
-  --with2 C           the operand C of fma, both read as the inputs are
-  --rounding nearest|down|up|zero
-                      the rounding mode of --fop (default nearest, ties to even)
-  --compare B         compare the pattern A with B (read as the inputs are): the
-                      order (less, equal, greater, unordered), the next-up steps
-                      from A to B (-0 and +0 one point), their XOR and the
-                      highest bit where they differ
-  -h, --help          show this help and exit
-  --version           show the version and exit
-  --                  every later argument is a TEXT
+)";
 
+constexpr std::string_view kLimits = R"(
 Limits: the integer and double readers take at most 255 bytes. An input longer
 than 1 MiB (1048576 bytes) is refused without being held in memory, and its echo
 is cut to its first bytes and its length. An input holding a NUL byte is refused.
@@ -109,6 +52,9 @@ by SIGPIPE on POSIX systems, or with status 2 where SIGPIPE is ignored and on Wi
 
 static_assert(kLongestLine == std::size_t{1} << 20, "the help states the limit");
 
+// Where an option's help text starts: "  --format text|json  a block per input".
+constexpr std::size_t kHelpColumn = 22;
+
 // The largest count of --next and --prev: 2^53.
 constexpr std::uint64_t kMaxSteps = std::uint64_t{1} << 53;
 
@@ -121,28 +67,16 @@ std::string Quoted(std::string_view text) {
     return views::QuoteForTerminal(text, kShownInput);
 }
 
-// The options that take a value, each given its value (nullopt when the command line ended
-// before it); a usage error, or nullopt once the value is taken.
-std::optional<Exit> TakeAddend(std::optional<std::string_view> text, Options &options) {
-    if (!text)
-        return UsageError("--add needs an INTEGER");
-    const auto addend = numtext::ReadInt64(*text);
-    if (!addend)
-        return UsageError("--add: " + Quoted(*text) + " is not a 64-bit integer");
-    options.addend = *addend;
-    return std::nullopt;
+// "--width: '7' is not 8, 16, 32 or 64".
+Exit Refused(const OptionSpec &option, std::string_view value, std::string_view why) {
+    return UsageError(std::string(option.name) + ": " + Quoted(value) + " " + std::string(why));
 }
 
-std::optional<Exit> TakeFormat(std::optional<std::string_view> text, Options &options) {
-    if (!text)
-        return UsageError("--format needs text or json");
-    if (*text == "text")
-        options.format = Format::Text;
-    else if (*text == "json")
-        options.format = Format::Json;
-    else
-        return UsageError("--format: " + Quoted(*text) + " is neither text nor json");
-    return std::nullopt;
+// The readers of the values that are numbers. Each takes the value's whole text and refuses
+// what it does not take.
+
+std::optional<std::int64_t> ReadAddend(std::string_view text) {
+    return numtext::ReadInt64(text);
 }
 
 // A count is decimal digits and nothing else: no sign, blank or base prefix, which the
@@ -158,86 +92,293 @@ std::optional<std::uint64_t> ReadCount(std::string_view text) {
         if (count > kMaxSteps)
             return std::nullopt;
     }
+    if (count == 0)
+        return std::nullopt;
     return count;
 }
 
-std::optional<Exit> TakeFloatFormat(std::optional<std::string_view> text, Options &options) {
+std::optional<unsigned> ReadWidth(std::string_view text) {
+    const auto width = numtext::ReadInt64(text);
+    if (!width || *width < 0 || !machine::IsWidth(static_cast<unsigned>(*width)) ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return static_cast<unsigned>(*width);
+}
+
+std::optional<bool> ReadCarryIn(std::string_view text) {
+    if (text != "0" && text != "1")
+        return std::nullopt;
+    return text == "1";
+}
+
+// What each option does with its value, named by its row.
+
+std::optional<Exit> EndOptions(const OptionSpec &, std::string_view, OptionParse &parse) {
+    parse.optionsEnded = true;
+    return std::nullopt;
+}
+
+template <Mode M>
+std::optional<Exit> SetMode(const OptionSpec &, std::string_view, OptionParse &parse) {
+    parse.options.mode = M;
+    return std::nullopt;
+}
+
+template <bool Options::*Flag>
+std::optional<Exit> SetFlag(const OptionSpec &, std::string_view, OptionParse &parse) {
+    parse.options.*Flag = true;
+    return std::nullopt;
+}
+
+// --fop, --with, --with2, --rounding and --compare are kept as given and read once every
+// option is known (TakeFloatWork), since --double may follow --with.
+template <std::optional<std::string_view> Options::*Text>
+std::optional<Exit> KeepText(const OptionSpec &, std::string_view value, OptionParse &parse) {
+    parse.options.*Text = value;
+    return std::nullopt;
+}
+
+std::optional<Exit> TakeFloatFormat(const OptionSpec &option, std::string_view value,
+                                    OptionParse &parse) {
     constexpr std::string_view names[] = {"f64", "f32", "f16", "bf16", "e5m2", "e4m3"};
     constexpr numtext::FloatFormat formats[] = {
         numtext::FloatFormat::f64,  numtext::FloatFormat::f32,  numtext::FloatFormat::f16,
         numtext::FloatFormat::bf16, numtext::FloatFormat::e5m2, numtext::FloatFormat::e4m3};
-    if (!text)
-        return UsageError("--as needs a FORMAT: f32, f16, bf16, e5m2, e4m3 or f64");
     for (std::size_t i = 0; i < std::size(names); ++i)
-        if (*text == names[i]) {
-            options.mode = Mode::Float;
-            options.float_format = formats[i];
+        if (value == names[i]) {
+            parse.options.mode = Mode::Float;
+            parse.options.floatFormat = formats[i];
             return std::nullopt;
         }
-    return UsageError("--as: " + Quoted(*text) + " is not f32, f16, bf16, e5m2, e4m3 or f64");
+    return Refused(option, value, "is not f32, f16, bf16, e5m2, e4m3 or f64");
 }
 
-std::optional<Exit> TakeSteps(std::string_view name, std::optional<std::string_view> text,
-                              Options &options) {
-    const std::string option(name);
-    if (!text)
-        return UsageError(option + " needs a count N");
-    const auto count = ReadCount(*text);
-    if (!count || *count == 0)
-        return UsageError(option + ": " + Quoted(*text) + " is not a count from 1 to 2^53");
-    const bool up = name == "--next";
-    if (options.steps != 0 && options.steps_up != up)
+std::optional<Exit> TakeAddend(const OptionSpec &option, std::string_view value,
+                               OptionParse &parse) {
+    const auto addend = ReadAddend(value);
+    if (!addend)
+        return Refused(option, value, "is not a 64-bit integer");
+    parse.options.addend = *addend;
+    return std::nullopt;
+}
+
+std::optional<Exit> TakeFormat(const OptionSpec &option, std::string_view value,
+                               OptionParse &parse) {
+    if (value == "text")
+        parse.options.format = Format::Text;
+    else if (value == "json")
+        parse.options.format = Format::Json;
+    else
+        return Refused(option, value, "is neither text nor json");
+    return std::nullopt;
+}
+
+// --next and --prev.
+std::optional<Exit> TakeSteps(const OptionSpec &option, std::string_view value,
+                              OptionParse &parse) {
+    const auto count = ReadCount(value);
+    if (!count)
+        return Refused(option, value, "is not a count from 1 to 2^53");
+    const bool up = option.name == "--next";
+    Options &options = parse.options;
+    if (options.steps != 0 && options.stepsUp != up)
         return UsageError("--next and --prev cannot be given together");
     options.steps = *count;
-    options.steps_up = up;
+    options.stepsUp = up;
     return std::nullopt;
 }
 
-std::optional<Exit> TakeOp(std::optional<std::string_view> text, Options &options) {
-    if (!text)
-        return UsageError("--op needs an instruction NAME");
-    const std::optional<machine::Op> op = machine::OpNamed(*text);
+std::optional<Exit> TakeOp(const OptionSpec &option, std::string_view value, OptionParse &parse) {
+    const std::optional<machine::Op> op = machine::OpNamed(value);
     if (!op)
-        return UsageError("--op: " + Quoted(*text) +
-                          " is not one of add adc sub sbb cmp and or xor test neg inc dec shl "
-                          "shr sar rol ror mul imul");
-    options.instruction = views::Instruction{*op, 64, false};
+        return Refused(option, value,
+                       "is not one of add adc sub sbb cmp and or xor test neg inc dec shl shr "
+                       "sar rol ror mul imul");
+    parse.options.instruction = views::Instruction{*op, 64, false};
     return std::nullopt;
 }
 
-std::optional<Exit> TakeWidth(std::optional<std::string_view> text, Options &options) {
-    if (!text)
-        return UsageError("--width needs 8, 16, 32 or 64");
-    const auto width = numtext::ReadInt64(*text);
-    if (!width || *width < 0 || !machine::IsWidth(static_cast<unsigned>(*width)) ||
-        text->find_first_not_of("0123456789") != std::string_view::npos)
-        return UsageError("--width: " + Quoted(*text) + " is not 8, 16, 32 or 64");
-    options.width = static_cast<unsigned>(*width);
-    options.width_or_carry_given = true;
+std::optional<Exit> TakeWidth(const OptionSpec &option, std::string_view value,
+                              OptionParse &parse) {
+    const auto width = ReadWidth(value);
+    if (!width)
+        return Refused(option, value, "is not 8, 16, 32 or 64");
+    parse.options.width = *width;
+    parse.options.widthOrCarryGiven = true;
     return std::nullopt;
 }
 
-std::optional<Exit> TakeCarryIn(std::optional<std::string_view> text, Options &options) {
-    if (!text)
-        return UsageError("--carry-in needs 0 or 1");
-    if (*text != "0" && *text != "1")
-        return UsageError("--carry-in: " + Quoted(*text) + " is neither 0 nor 1");
-    options.carry_in = *text == "1";
-    options.width_or_carry_given = true;
+std::optional<Exit> TakeCarryIn(const OptionSpec &option, std::string_view value,
+                                OptionParse &parse) {
+    const auto carryIn = ReadCarryIn(value);
+    if (!carryIn)
+        return Refused(option, value, "is neither 0 nor 1");
+    parse.options.carryIn = *carryIn;
+    parse.options.widthOrCarryGiven = true;
     return std::nullopt;
 }
 
-std::optional<Exit> TakeText(std::string_view name, std::optional<std::string_view> text,
-                             const char *what, std::optional<std::string_view> &into) {
-    if (!text)
-        return UsageError(std::string(name) + " needs " + what);
-    into = text;
-    return std::nullopt;
+std::optional<Exit> ShowHelp(const OptionSpec &, std::string_view, OptionParse &) {
+    return Exit{0, HelpText()};
 }
+
+std::optional<Exit> ShowVersion(const OptionSpec &, std::string_view, OptionParse &) {
+    return Exit{0, "quadra-cli " QUADRA_VERSION "\n"};
+}
+
+constexpr auto kNone = ValueKind::None;
+constexpr auto kFree = ValueKind::Free;
+constexpr auto kChoice = ValueKind::Choice;
+
+// name, alias, value, label, needs, help, take
+constexpr OptionSpec kOptions[] = {
+    {"--int", "", kNone, "", "",
+     "read signed 64-bit integers (the default); the prefixes $, x\n"
+     "or 0x (hex), & (octal) and % (binary) reach every pattern",
+     SetMode<Mode::Integer>},
+    {"--double", "", kNone, "", "",
+     "read real numbers (1.5, -2E-3, Inf); the decimal mark is \".\",\n"
+     "and a text holding a space is refused, as is a not-a-number",
+     SetMode<Mode::Double>},
+    {"--auto", "", kNone, "", "",
+     "read a pattern in whatever form it was copied: hex ($, 0x,\n"
+     "x, or 16 bare digits), binary (0b, %, or 64 bare digits),\n"
+     "with \" _ ' :\" between digit groups and C suffixes (ULL);\n"
+     "eight hex bytes in memory order (\"9a 99 99 99 99 99 b9\n"
+     "3f\"); a hex float (0x1.8p-3); a decimal integer from\n"
+     "-2^63 to 2^64 - 1; a decimal real, inf or nan, correctly\n"
+     "rounded; or a debugger's line \"0x7ffe5fa0:<tab>VALUE\"",
+     SetMode<Mode::Auto>},
+    {"--as", "", kChoice, "f32|f16|bf16|e5m2|e4m3|f64",
+     "a FORMAT: f32, f16, bf16, e5m2, e4m3 or f64",
+     "read real numbers into that binary floating format, binary32,\n"
+     "binary16, bfloat16, 8-bit e5m2 or e4m3, or binary64, correctly\n"
+     "rounded (ties to even) whatever their length: digits with an\n"
+     "optional \".\" and e exponent, or inf, infinity, nan in any\n"
+     "case; its bits go into the low bits of the pattern, the rest\n"
+     "zero (the last of --int, --double, --auto and --as counts)",
+     TakeFloatFormat},
+    {"--add", "", kFree, "INTEGER", "an INTEGER", "the addend of the flags (default 0)",
+     TakeAddend},
+    {"--format", "", kChoice, "text|json", "text or json",
+     "a block per input for reading (the default), or one JSON\n"
+     "object per line, where a byte outside well-formed UTF-8\n"
+     "or of a C1 control character (U+0080 to U+009F, which\n"
+     "terminals may obey) is written \\u0080 to \\u00ff, as no\n"
+     "character ever is",
+     TakeFormat},
+    {"--extended", "", kNone, "", "",
+     "add the pattern as unsigned and octal integers, and the double\n"
+     "as a hex float, its shortest text, the shortest text the\n"
+     "double entry reads back to it (none for a not-a-number),\n"
+     "and its exact decimal value",
+     SetFlag<&Options::extended>},
+    {"--lanes", "", kNone, "", "",
+     "add the pattern cut into lanes: 2 f32, 4 f16, 4 bf16, 8 e5m2,\n"
+     "8 e4m3 (their shortest texts), and 2, 4 and 8 signed and\n"
+     "unsigned integers of 32, 16 and 8 bits; lane 0 holds the\n"
+     "lowest bits; in JSON the key lanes lists them lane 0 first,\n"
+     "in the text block the highest lane comes first",
+     SetFlag<&Options::lanes>},
+    {"--swap-bytes", "", kNone, "", "",
+     "reverse the eight bytes of each input's pattern before it\n"
+     "is shown (for a value taken from the other byte order)",
+     SetFlag<&Options::swapBytes>},
+    {"--next", "", kFree, "N", "a count N",
+     "show the double N representable values above each input's", TakeSteps},
+    {"--prev", "", kFree, "N", "a count N",
+     "or below it (N in decimal digits, from 1 to 2^53; not both\n"
+     "options); past the largest finite value comes the infinity,\n"
+     "and a not-a-number stays as it is",
+     TakeSteps},
+    {"--op", "", kFree, "NAME", "an instruction NAME",
+     "also run the x86 instruction NAME (add adc sub sbb cmp and or\n"
+     "xor test neg inc dec shl shr sar rol ror mul imul) on the low\n"
+     "bits of the pattern (A) and of INTEGER (B), and show its\n"
+     "result, its flags CF OF ZF SF PF AF (? undefined, - unchanged)\n"
+     "and the conditions it makes true; shifts and rotates take\n"
+     "their count from B masked as the processor masks CL, mul and\n"
+     "imul give the high half of the product too",
+     TakeOp},
+    {"--width", "", kChoice, "8|16|32|64", "8, 16, 32 or 64",
+     "the operand width of --op in bits (default 64)", TakeWidth},
+    {"--carry-in", "", kChoice, "0|1", "0 or 1", "the carry that adc and sbb take in (default 0)",
+     TakeCarryIn},
+    {"--fop", "", kChoice, "add|sub|mul|div|sqrt|fma", "an operation",
+     "apply a binary64 operation to the pattern A (A op B, the\n"
+     "root of A, or A x B + C with one rounding) as the processor\n"
+     "does it; show the result, the exceptions raised (invalid,\n"
+     "divbyzero, overflow, underflow, inexact), the exact result\n"
+     "when it has a finite decimal expansion, and the error in\n"
+     "ulps, (result - exact) / ulp, to six significant digits",
+     KeepText<&Options::fop>},
+    {"--with", "", kFree, "B", "an operand B", "the operand B of add, sub, mul, div and fma, and",
+     KeepText<&Options::with>},
+    {"--with2", "", kFree, "C", "an operand C", "the operand C of fma, both read as the inputs are",
+     KeepText<&Options::with2>},
+    {"--rounding", "", kChoice, "nearest|down|up|zero", "a rounding mode",
+     "the rounding mode of --fop (default nearest, ties to even)", KeepText<&Options::rounding>},
+    {"--compare", "", kFree, "B", "a value B",
+     "compare the pattern A with B (read as the inputs are): the\n"
+     "order (less, equal, greater, unordered), the next-up steps\n"
+     "from A to B (-0 and +0 one point), their XOR and the\n"
+     "highest bit where they differ",
+     KeepText<&Options::compare>},
+    {"--help", "-h", kNone, "", "", "show this help and exit", ShowHelp},
+    {"--version", "", kNone, "", "", "show the version and exit", ShowVersion},
+    {"--", "", kNone, "", "", "every later argument is a TEXT", EndOptions},
+};
+
+// A row's label is its value's words: lowercase letters, digits and "|" between them.
+constexpr bool IsChoiceLabel(std::string_view label) {
+    if (label.empty() || label.front() == '|' || label.back() == '|' ||
+        label.find("||") != std::string_view::npos)
+        return false;
+    for (const char c : label)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '|'))
+            return false;
+    return true;
+}
+
+constexpr bool IsWholeRow(const OptionSpec &option) {
+    const bool takesValue = option.value != ValueKind::None;
+    return option.name.starts_with("--") && !option.help.empty() && option.take != nullptr &&
+           takesValue == !option.label.empty() && takesValue == !option.needs.empty() &&
+           (option.value != ValueKind::Choice || IsChoiceLabel(option.label)) &&
+           (option.alias.empty() || (option.alias.size() == 2 && option.alias[0] == '-')) &&
+           !option.help.ends_with('\n');
+}
+
+// The options that shape the output stand in the usage ("[--lanes]", "--add INTEGER"); help,
+// version and "--" do not.
+constexpr bool InUsage(const OptionSpec &option) {
+    if (option.take == ShowHelp || option.take == ShowVersion || option.take == EndOptions)
+        return true;
+    for (std::size_t at = kUsage.find(option.name); at != std::string_view::npos;
+         at = kUsage.find(option.name, at + 1)) {
+        const std::size_t end = at + option.name.size();
+        if (end < kUsage.size() && (kUsage[end] == ' ' || kUsage[end] == ']'))
+            return true;
+    }
+    return false;
+}
+
+constexpr bool IsWholeTable() {
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+        if (!IsWholeRow(kOptions[i]) || !InUsage(kOptions[i]))
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kOptions[j].name == kOptions[i].name ||
+                (!kOptions[i].alias.empty() && kOptions[j].alias == kOptions[i].alias))
+                return false;
+    }
+    return true;
+}
+static_assert(IsWholeTable(), "each option has a whole row, its own name, and a usage entry");
 
 // An operand of --with, --with2 or --compare, read as the inputs are.
 std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mode mode,
-                                numtext::FloatFormat float_format, std::uint64_t &bits) {
+                                numtext::FloatFormat floatFormat, std::uint64_t &bits) {
     if (mode == Mode::Integer) {
         if (const auto value = numtext::ReadInt64(text)) {
             bits = std::bit_cast<std::uint64_t>(*value);
@@ -246,7 +387,7 @@ std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mo
         return UsageError(std::string(name) + ": " + Quoted(text) + " is not a 64-bit integer");
     }
     if (mode == Mode::Float) {
-        if (const auto read = numtext::ReadFloat(float_format, text)) {
+        if (const auto read = numtext::ReadFloat(floatFormat, text)) {
             bits = *read;
             return std::nullopt;
         }
@@ -279,7 +420,7 @@ std::optional<Exit> TakeFloatWork(Options &options) {
     if (options.compare) {
         work.compare = true;
         if (auto exit = TakeOperand("--compare", *options.compare, options.mode,
-                                    options.float_format, work.compared))
+                                    options.floatFormat, work.compared))
             return exit;
     }
     if (!options.fop) {
@@ -315,11 +456,11 @@ std::optional<Exit> TakeFloatWork(Options &options) {
         return UsageError("--fop fma needs --with2 C");
     if (options.with)
         if (auto exit =
-                TakeOperand("--with", *options.with, options.mode, options.float_format, work.b))
+                TakeOperand("--with", *options.with, options.mode, options.floatFormat, work.b))
             return exit;
     if (options.with2)
         if (auto exit =
-                TakeOperand("--with2", *options.with2, options.mode, options.float_format, work.c))
+                TakeOperand("--with2", *options.with2, options.mode, options.floatFormat, work.c))
             return exit;
     return std::nullopt;
 }
@@ -363,13 +504,52 @@ const char *PatternRefusalMessage(numtext::PatternRefusal refusal) {
     return "";
 }
 
+std::span<const OptionSpec> OptionTable() {
+    return kOptions;
+}
+
+const OptionSpec *FindOption(std::string_view name) {
+    for (const OptionSpec &option : kOptions)
+        if (option.name == name || (!option.alias.empty() && option.alias == name))
+            return &option;
+    return nullptr;
+}
+
+std::string HelpText() {
+    std::string text(kUsage);
+    text += kAbout;
+    const std::string indent(kHelpColumn, ' ');
+    for (const OptionSpec &option : kOptions) {
+        // "  -h, --help", "  --add INTEGER", then the first line of help beside it when
+        // two blanks fit before the column, else under it.
+        std::string head = "  ";
+        if (!option.alias.empty())
+            head += std::string(option.alias) + ", ";
+        head += option.name;
+        if (!option.label.empty())
+            head += " " + std::string(option.label);
+        text += head;
+        if (head.size() + 2 <= kHelpColumn)
+            text += std::string(kHelpColumn - head.size(), ' ');
+        else
+            text += "\n" + indent;
+        std::string_view help = option.help;
+        for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;
+             help.remove_prefix(end + 1))
+            text += std::string(help.substr(0, end + 1)) + indent;
+        text += std::string(help) + "\n";
+    }
+    text += kLimits;
+    return text;
+}
+
 std::optional<Exit> ParseArguments(std::span<const std::string_view> args, Options &options) {
-    bool options_ended = false;
+    OptionParse parse{options};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         // Options are long, so "-1" and "-inf" are inputs; only "-h" is taken, as no
         // reader accepts it anyway.
-        if (options_ended || (!arg.starts_with("--") && arg != "-h")) {
+        if (parse.optionsEnded || (!arg.starts_with("--") && arg != "-h")) {
             options.texts.push_back(arg);
             continue;
         }
@@ -381,74 +561,24 @@ std::optional<Exit> ParseArguments(std::span<const std::string_view> args, Optio
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        const auto take_value = [&]() -> std::optional<std::string_view> {
-            if (value)
-                return value;
-            if (i + 1 < args.size())
-                return args[++i];
-            return std::nullopt;
-        };
-        const bool takes_value = name == "--add" || name == "--format" || name == "--next" ||
-                                 name == "--prev" || name == "--op" || name == "--width" ||
-                                 name == "--carry-in" || name == "--fop" || name == "--with" ||
-                                 name == "--with2" || name == "--rounding" || name == "--compare" ||
-                                 name == "--as";
-        if (value && !takes_value)
+        const OptionSpec *option = FindOption(name);
+        if (value && (option == nullptr || option->value == ValueKind::None))
             return UsageError("option " + Quoted(name) + " takes no value");
-
-        // The option itself.
-        std::optional<Exit> exit;
-        if (name == "--")
-            options_ended = true;
-        else if (name == "--int")
-            options.mode = Mode::Integer;
-        else if (name == "--double")
-            options.mode = Mode::Double;
-        else if (name == "--auto")
-            options.mode = Mode::Auto;
-        else if (name == "--extended")
-            options.extended = true;
-        else if (name == "--lanes")
-            options.lanes = true;
-        else if (name == "--as")
-            exit = TakeFloatFormat(take_value(), options);
-        else if (name == "--swap-bytes")
-            options.swap_bytes = true;
-        else if (name == "--add")
-            exit = TakeAddend(take_value(), options);
-        else if (name == "--format")
-            exit = TakeFormat(take_value(), options);
-        else if (name == "--next" || name == "--prev")
-            exit = TakeSteps(name, take_value(), options);
-        else if (name == "--op")
-            exit = TakeOp(take_value(), options);
-        else if (name == "--width")
-            exit = TakeWidth(take_value(), options);
-        else if (name == "--carry-in")
-            exit = TakeCarryIn(take_value(), options);
-        else if (name == "--fop")
-            exit = TakeText(name, take_value(), "an operation", options.fop);
-        else if (name == "--with")
-            exit = TakeText(name, take_value(), "an operand B", options.with);
-        else if (name == "--with2")
-            exit = TakeText(name, take_value(), "an operand C", options.with2);
-        else if (name == "--rounding")
-            exit = TakeText(name, take_value(), "a rounding mode", options.rounding);
-        else if (name == "--compare")
-            exit = TakeText(name, take_value(), "a value B", options.compare);
-        else if (name == "--help" || name == "-h")
-            return Exit{0, std::string(kUsage) + std::string(kHelp)};
-        else if (name == "--version")
-            return Exit{0, "quadra-cli " QUADRA_VERSION "\n"};
-        else
+        if (option == nullptr)
             return UsageError("unknown option " + Quoted(name));
-        if (exit)
+        if (option->value != ValueKind::None && !value) {
+            if (i + 1 == args.size())
+                return UsageError(std::string(option->name) + " needs " +
+                                  std::string(option->needs));
+            value = args[++i];
+        }
+        if (auto exit = option->take(*option, value.value_or(std::string_view()), parse))
             return exit;
     }
     if (options.instruction) {
         options.instruction->width = options.width;
-        options.instruction->carry_in = options.carry_in;
-    } else if (options.width_or_carry_given) {
+        options.instruction->carryIn = options.carryIn;
+    } else if (options.widthOrCarryGiven) {
         return UsageError("--width and --carry-in need --op");
     }
     return TakeFloatWork(options);

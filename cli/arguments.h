@@ -26,14 +26,14 @@ struct Options {
     std::int64_t addend = 0;
     bool extended = false;
     bool lanes = false;
-    numtext::FloatFormat float_format = numtext::FloatFormat::f64; // Mode::Float, --as
-    bool swap_bytes = false;
+    numtext::FloatFormat floatFormat = numtext::FloatFormat::f64; // Mode::Float, --as
+    bool swapBytes = false;
     std::uint64_t steps = 0; // the count of --next or --prev, 0 for neither
-    bool steps_up = true;
+    bool stepsUp = true;
     std::optional<views::Instruction> instruction; // --op, with --width and --carry-in
     unsigned width = 64;
-    bool carry_in = false;
-    bool width_or_carry_given = false;
+    bool carryIn = false;
+    bool widthOrCarryGiven = false;
     // The floating-point options as given; read once every option is known.
     std::optional<std::string_view> fop, with, with2, rounding, compare;
     views::FloatWork work;

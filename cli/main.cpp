@@ -106,11 +106,11 @@ class Session {
     // The pattern shown for an input: its bytes reversed, then its steps taken.
     std::int64_t Adjusted(std::int64_t value) const {
         auto bits = std::bit_cast<std::uint64_t>(value);
-        if (options_.swap_bytes)
+        if (options_.swapBytes)
             bits = numtext::ReversedBytes(bits);
         if (options_.steps != 0)
-            bits = options_.steps_up ? numtext::StepUp(bits, options_.steps)
-                                     : numtext::StepDown(bits, options_.steps);
+            bits = options_.stepsUp ? numtext::StepUp(bits, options_.steps)
+                                    : numtext::StepDown(bits, options_.steps);
         return std::bit_cast<std::int64_t>(bits);
     }
 
@@ -125,7 +125,7 @@ class Session {
             return nullptr;
         }
         if (options_.mode == Mode::Float) {
-            const auto read = numtext::ReadFloat(options_.float_format, input);
+            const auto read = numtext::ReadFloat(options_.floatFormat, input);
             if (!read)
                 return "not a decimal number, inf or nan";
             value = std::bit_cast<std::int64_t>(*read);

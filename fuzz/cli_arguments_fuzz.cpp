@@ -73,7 +73,7 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
         else if (name == "--extended")
             options.extended = true;
         else if (name == "--swap-bytes")
-            options.swap_bytes = true;
+            options.swapBytes = true;
         else if (name == "--help" || name == "-h")
             return Outcome::Help;
         else if (name == "--version")
@@ -97,7 +97,7 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
             if (next_seen && prev_seen)
                 return Outcome::Usage;
             options.steps = *count;
-            options.steps_up = name == "--next";
+            options.stepsUp = name == "--next";
         }
     }
     return Outcome::Read;
@@ -140,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(outcome == Outcome::Read);
     FUZZ_CHECK(options.mode == expected.mode && options.format == expected.format);
     FUZZ_CHECK(options.addend == expected.addend);
-    FUZZ_CHECK(options.extended == expected.extended && options.swap_bytes == expected.swap_bytes);
+    FUZZ_CHECK(options.extended == expected.extended && options.swapBytes == expected.swapBytes);
     FUZZ_CHECK(options.steps == expected.steps);
-    FUZZ_CHECK(options.steps == 0 || options.steps_up == expected.steps_up);
+    FUZZ_CHECK(options.steps == 0 || options.stepsUp == expected.stepsUp);
     FUZZ_CHECK(options.texts == expected.texts);
     return 0;
 }

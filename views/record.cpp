@@ -190,7 +190,7 @@ void PutWidthHex(Output &out, std::uint64_t value, unsigned width) {
 void PutJsonInstruction(Output &out, std::int64_t value, std::int64_t addend,
                         const Instruction &instruction) {
     const machine::Execution e = machine::Execute(instruction.op, instruction.width, Bits(value),
-                                                  Bits(addend), instruction.carry_in);
+                                                  Bits(addend), instruction.carryIn);
     const bool takes_carry = e.op == machine::Op::Adc || e.op == machine::Op::Sbb;
     out.Put(", \"op\": {\"name\": \"");
     out.Put(machine::OpName(e.op));
@@ -354,7 +354,7 @@ void PutLine(Output &out, std::string_view label, std::string_view text) {
 void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
                         const Instruction &instruction) {
     const machine::Execution e = machine::Execute(instruction.op, instruction.width, Bits(value),
-                                                  Bits(addend), instruction.carry_in);
+                                                  Bits(addend), instruction.carryIn);
     std::string op = std::string(machine::OpName(e.op)) + ", " + std::to_string(e.width) + " bits";
     if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb)
         op += e.carry_in ? ", carry in 1" : ", carry in 0";

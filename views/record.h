@@ -15,7 +15,7 @@ namespace views {
 struct Instruction {
     machine::Op op;
     unsigned width;
-    bool carry_in;
+    bool carryIn;
 };
 
 // The floating-point work asked for beside each input: an operation whose A is the input's
