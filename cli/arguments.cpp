@@ -11,6 +11,7 @@
 #include "numtext/real_read.h"
 #include "views/escape.h"
 
+#include <array>
 #include <bit>
 
 namespace cli {
@@ -138,19 +139,40 @@ std::optional<Exit> KeepText(const OptionSpec &, std::string_view value, OptionP
     return std::nullopt;
 }
 
+// The formats' keys in the table's order, joined when compiling, so that --as's label, its
+// missing value and its refusal list what the table does.
+struct KeyList {
+    std::array<char, 96> text{}; // room for every key and a separator before each
+    std::size_t size = 0;
+    constexpr std::string_view View() const { return {text.data(), size}; }
+};
+constexpr KeyList JoinedFormatKeys(std::string_view first, std::string_view between,
+                                   std::string_view last) {
+    KeyList list;
+    const auto put = [&list](std::string_view part) {
+        for (const char c : part)
+            list.text[list.size++] = c;
+    };
+    put(first);
+    for (std::size_t i = 0; i < numtext::kFloatFormats.size(); ++i) {
+        if (i != 0)
+            put(i + 1 == numtext::kFloatFormats.size() ? last : between);
+        put(numtext::kFloatFormats[i].key);
+    }
+    return list;
+}
+constexpr KeyList kFormatLabel = JoinedFormatKeys("", "|", "|");               // f32|...|f64
+constexpr KeyList kFormatNeeds = JoinedFormatKeys("a FORMAT: ", ", ", " or "); // ... or f64
+constexpr KeyList kFormatRefusal = JoinedFormatKeys("is not ", ", ", " or ");
+
 std::optional<Exit> TakeFloatFormat(const OptionSpec &option, std::string_view value,
                                     OptionParse &parse) {
-    constexpr std::string_view names[] = {"f64", "f32", "f16", "bf16", "e5m2", "e4m3"};
-    constexpr numtext::FloatFormat formats[] = {
-        numtext::FloatFormat::f64,  numtext::FloatFormat::f32,  numtext::FloatFormat::f16,
-        numtext::FloatFormat::bf16, numtext::FloatFormat::e5m2, numtext::FloatFormat::e4m3};
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        if (value == names[i]) {
-            parse.options.mode = Mode::Float;
-            parse.options.floatFormat = formats[i];
-            return std::nullopt;
-        }
-    return Refused(option, value, "is not f32, f16, bf16, e5m2, e4m3 or f64");
+    const std::optional<numtext::FloatFormat> format = numtext::FloatFormatOfKey(value);
+    if (!format)
+        return Refused(option, value, kFormatRefusal.View());
+    parse.options.mode = Mode::Float;
+    parse.options.floatFormat = *format;
+    return std::nullopt;
 }
 
 std::optional<Exit> TakeAddend(const OptionSpec &option, std::string_view value,
@@ -249,8 +271,7 @@ constexpr OptionSpec kOptions[] = {
      "-2^63 to 2^64 - 1; a decimal real, inf or nan, correctly\n"
      "rounded; or a debugger's line \"0x7ffe5fa0:<tab>VALUE\"",
      SetMode<Mode::Auto>},
-    {"--as", "", kChoice, "f32|f16|bf16|e5m2|e4m3|f64",
-     "a FORMAT: f32, f16, bf16, e5m2, e4m3 or f64",
+    {"--as", "", kChoice, kFormatLabel.View(), kFormatNeeds.View(),
      "read real numbers into that binary floating format, binary32,\n"
      "binary16, bfloat16, 8-bit e5m2 or e4m3, or binary64, correctly\n"
      "rounded (ties to even) whatever their length: digits with an\n"

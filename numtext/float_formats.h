@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,9 @@
 // field widths: the pattern sits in the low bits of a 64-bit word, sign at the top of it.
 namespace numtext {
 
-enum class FloatFormat { f64, f32, f16, bf16, e5m2, e4m3 };
+// The formats in the order every list shows them (quadra-cli's --as, its messages): each
+// enumerator's value is its row in kFloatFormats.
+enum class FloatFormat { f32, f16, bf16, e5m2, e4m3, f64 };
 
 struct FloatLayout {
     int exponentBits;
@@ -38,22 +41,61 @@ struct FloatLayout {
     }
 };
 
-constexpr FloatLayout LayoutOf(FloatFormat format) noexcept {
+// A format's row: its key, the name quadra-cli's --as and the lanes' texts give it, and its
+// fields. Every conversion follows from the layout; a format of 16 bits or fewer has its
+// shortest texts worked out once into a table of its own.
+struct FloatFormatRow {
+    FloatFormat format;
+    std::string_view key;
+    FloatLayout layout;
+};
+
+inline constexpr std::array<FloatFormatRow, 6> kFloatFormats = {{
+    {FloatFormat::f32, "f32", {8, 23, true}},
+    {FloatFormat::f16, "f16", {5, 10, true}},
+    {FloatFormat::bf16, "bf16", {8, 7, true}},
+    {FloatFormat::e5m2, "e5m2", {5, 2, true}},
+    {FloatFormat::e4m3, "e4m3", {4, 3, false}},
+    {FloatFormat::f64, "f64", {11, 52, true}},
+}};
+
+// Whether a format is the table's last row: a switch without default, so that -Wswitch names
+// an enumerator added without its row, and the static_assert below a row left out.
+constexpr bool IsLastFloatFormat(FloatFormat format) noexcept {
     switch (format) {
     case FloatFormat::f64:
-        return {11, 52, true};
+        return true;
     case FloatFormat::f32:
-        return {8, 23, true};
     case FloatFormat::f16:
-        return {5, 10, true};
     case FloatFormat::bf16:
-        return {8, 7, true};
     case FloatFormat::e5m2:
-        return {5, 2, true};
     case FloatFormat::e4m3:
-        break;
+        return false;
     }
-    return {4, 3, false};
+    return false;
+}
+static_assert([] {
+    for (std::size_t i = 0; i < kFloatFormats.size(); ++i)
+        if (static_cast<std::size_t>(kFloatFormats[i].format) != i)
+            return false;
+    return IsLastFloatFormat(kFloatFormats.back().format);
+}());
+
+constexpr const FloatFormatRow &FormatRow(FloatFormat format) noexcept {
+    return kFloatFormats[static_cast<std::size_t>(format)];
+}
+constexpr FloatLayout LayoutOf(FloatFormat format) noexcept {
+    return FormatRow(format).layout;
+}
+constexpr std::string_view FloatFormatKey(FloatFormat format) noexcept {
+    return FormatRow(format).key;
+}
+// The format of a key ("f32", ...), nullopt for any other text.
+constexpr std::optional<FloatFormat> FloatFormatOfKey(std::string_view key) noexcept {
+    for (const FloatFormatRow &row : kFloatFormats)
+        if (row.key == key)
+            return row.format;
+    return std::nullopt;
 }
 
 enum class FloatClass { Zero, Subnormal, Normal, Infinity, Nan };

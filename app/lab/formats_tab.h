@@ -2,7 +2,7 @@
 
 #include "lab_tab.h"
 
-#include "views/lanes.h"
+#include "views/formats_tab.h"
 
 class QTableWidget;
 

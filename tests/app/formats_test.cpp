@@ -5,7 +5,7 @@
 #include "mainform.h"
 #include "window_driver.h"
 
-#include "views/lanes.h"
+#include "views/formats_tab.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,14 +28,19 @@ constexpr int kScale = 10;
 constexpr int kScale = 1;
 #endif
 
-constexpr FloatFormat kNarrow[] = {FloatFormat::f16, FloatFormat::bf16, FloatFormat::e5m2,
-                                   FloatFormat::e4m3};
-constexpr FloatFormat kAll[] = {FloatFormat::f64,  FloatFormat::f32,  FloatFormat::f16,
-                                FloatFormat::bf16, FloatFormat::e5m2, FloatFormat::e4m3};
+// Every format, and those of 16 bits or fewer, whose patterns are all checked one by one.
+std::vector<FloatFormat> Formats(int widest) {
+    std::vector<FloatFormat> formats;
+    for (const numtext::FloatFormatRow &row : numtext::kFloatFormats)
+        if (row.layout.Width() <= widest)
+            formats.push_back(row.format);
+    return formats;
+}
+const std::vector<FloatFormat> kAll = Formats(64);
+const std::vector<FloatFormat> kNarrow = Formats(16);
 
-const char *Name(FloatFormat f) {
-    constexpr const char *names[] = {"f64", "f32", "f16", "bf16", "e5m2", "e4m3"};
-    return names[static_cast<int>(f)];
+std::string_view Name(FloatFormat f) {
+    return numtext::FloatFormatKey(f);
 }
 
 bool IsNan(FloatFormat f, std::uint64_t bits) {
@@ -146,6 +152,14 @@ void ExpectShortest(FloatFormat f, std::uint64_t magnitude, const std::string &t
     }
     EXPECT_EQ(exact_decimal::Parse(text), ExpectedShortest(f, magnitude))
         << Name(f) << ' ' << magnitude << ' ' << text;
+}
+
+// Each key names its own format (no two rows share one), and only the keys name one.
+TEST(FloatFormats, Keys) {
+    for (const numtext::FloatFormatRow &row : numtext::kFloatFormats)
+        EXPECT_EQ(numtext::FloatFormatOfKey(row.key), row.format) << row.key;
+    for (const char *text : {"", "F32", "f32 ", "f8", "binary32", "i32"})
+        EXPECT_EQ(numtext::FloatFormatOfKey(text), std::nullopt) << text;
 }
 
 TEST(FloatFormats, Fields) {
