@@ -80,28 +80,35 @@ std::optional<std::int64_t> ReadAddend(std::string_view text) {
     return numtext::ReadInt64(text);
 }
 
-// A count is decimal digits and nothing else: no sign, blank or base prefix, which the
-// integer syntax would let through.
-std::optional<std::uint64_t> ReadCount(std::string_view text) {
+// A number of an option (a count, a width) is decimal digits and nothing else: no sign, blank
+// or base prefix, which the integer syntax would let through. Leading zeros are allowed, any
+// number of them; the whole text is read, and a value above the largest is refused before it
+// is narrowed to anything.
+std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t largest) {
     if (text.empty())
         return std::nullopt;
-    std::uint64_t count = 0;
+    std::uint64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
-        count = count * 10 + static_cast<std::uint64_t>(c - '0');
-        if (count > kMaxSteps)
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (largest - digit) / 10)
             return std::nullopt;
+        value = value * 10 + digit;
     }
-    if (count == 0)
+    return value;
+}
+
+std::optional<std::uint64_t> ReadCount(std::string_view text) {
+    const auto count = ReadDecimal(text, kMaxSteps);
+    if (!count || *count == 0)
         return std::nullopt;
     return count;
 }
 
 std::optional<unsigned> ReadWidth(std::string_view text) {
-    const auto width = numtext::ReadInt64(text);
-    if (!width || *width < 0 || !machine::IsWidth(static_cast<unsigned>(*width)) ||
-        text.find_first_not_of("0123456789") != std::string_view::npos)
+    const auto width = ReadDecimal(text, 64);
+    if (!width || !machine::IsWidth(static_cast<unsigned>(*width)))
         return std::nullopt;
     return static_cast<unsigned>(*width);
 }

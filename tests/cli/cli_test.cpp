@@ -739,6 +739,10 @@ TEST(Usage, ErrorsStopBeforeAnyInputWithStatusTwo) {
         {{"--next", "+1", "1"}, "quadra-cli: --next: \"+1\" is not a count from 1 to 2^53\n"},
         {{"--next=", "1"}, "quadra-cli: --next: \"\" is not a count from 1 to 2^53\n"},
         {{"--prev", "%1", "1"}, "quadra-cli: --prev: \"%1\" is not a count from 1 to 2^53\n"},
+        {{"--next", "18446744073709551617", "1"},
+         "quadra-cli: --next: \"18446744073709551617\" is not a count from 1 to 2^53\n"},
+        {{"--prev", "9007199254740992000", "1"},
+         "quadra-cli: --prev: \"9007199254740992000\" is not a count from 1 to 2^53\n"},
         {{"--next", "99999999999999999999999", "1"},
          "quadra-cli: --next: \"99999999999999999999999\" is not a count from 1 to 2^53\n"},
         {{"--next", "1", "--prev", "1", "1"},
@@ -1389,6 +1393,19 @@ TEST(Op, TextBlockEndsWithTheInstruction) {
     EXPECT_EQ(shift[17], "Unknown    O NO B AE E NE BE A S NS P NP L GE LE G");
 }
 
+TEST(Op, WidthIsDecimalDigits) {
+    // Leading zeros, however many, leave the width as it is.
+    const std::string zeros(300, '0');
+    for (const std::string &width : {std::string("8"), std::string("008"), zeros + "16"}) {
+        SCOPED_TRACE(width);
+        const Result run = RunCli({"--op", "add", "--width", width, "--add", "255", "1"});
+        EXPECT_EQ(run.status, 0);
+        const auto lines = Lines(run.out);
+        ASSERT_GE(lines.size(), 12u);
+        EXPECT_EQ(lines[9], "Op         add, " + std::to_string(std::stoi(width)) + " bits");
+    }
+}
+
 TEST(Op, UsageErrors) {
     const struct {
         std::vector<std::string> args;
@@ -1404,6 +1421,22 @@ TEST(Op, UsageErrors) {
         {{"--op", "add", "--width", "$10", "1"},
          "quadra-cli: --width: \"$10\" is not 8, 16, 32 or 64\n"},
         {{"--op", "add", "1", "--width"}, "quadra-cli: --width needs 8, 16, 32 or 64\n"},
+        // The whole number is read before it is compared: 2^32 + 8 and 2^64 + 8 are not 8.
+        {{"--op", "add", "--width", "4294967304", "--add", "255", "1"},
+         "quadra-cli: --width: \"4294967304\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "--width=18446744073709551624", "1"},
+         "quadra-cli: --width: \"18446744073709551624\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "--width", "-8", "1"},
+         "quadra-cli: --width: \"-8\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "--width", "+8", "1"},
+         "quadra-cli: --width: \"+8\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "--width", "8 ", "1"},
+         "quadra-cli: --width: \"8 \" is not 8, 16, 32 or 64\n"},
+        {{"--op", "add", "--width", "", "1"}, "quadra-cli: --width: \"\" is not 8, 16, 32 or 64\n"},
+        {{"--op", "adc", "--carry-in", "4294967297", "1"},
+         "quadra-cli: --carry-in: \"4294967297\" is neither 0 nor 1\n"},
+        {{"--op", "adc", "--carry-in", "01", "1"},
+         "quadra-cli: --carry-in: \"01\" is neither 0 nor 1\n"},
         {{"--op", "adc", "--carry-in", "2", "1"},
          "quadra-cli: --carry-in: \"2\" is neither 0 nor 1\n"},
         {{"--width", "8", "1"}, "quadra-cli: --width and --carry-in need --op\n"},
