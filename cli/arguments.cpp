@@ -219,10 +219,12 @@ std::optional<Exit> TakeSteps(const OptionSpec &option, std::string_view value,
 
 std::optional<Exit> TakeOp(const OptionSpec &option, std::string_view value, OptionParse &parse) {
     const std::optional<machine::Op> op = machine::OpNamed(value);
-    if (!op)
-        return Refused(option, value,
-                       "is not one of add adc sub sbb cmp and or xor test neg inc dec shl shr "
-                       "sar rol ror mul imul");
+    if (!op) {
+        std::string names;
+        for (const machine::OpInfo &info : machine::kOps)
+            names += " " + std::string(info.name);
+        return Refused(option, value, "is not one of" + names);
+    }
     parse.options.instruction = views::Instruction{*op, 64, false};
     return std::nullopt;
 }

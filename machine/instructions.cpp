@@ -105,16 +105,12 @@ class Builder {
     std::uint64_t top_;
 };
 
-constexpr bool IsShiftOrRotate(Op op) noexcept {
-    return op == Op::Shl || op == Op::Shr || op == Op::Sar || op == Op::Rol || op == Op::Ror;
-}
-
 } // namespace
 
 std::optional<Op> OpNamed(std::string_view name) noexcept {
-    for (std::size_t i = 0; i < kOpCount; ++i)
-        if (kOpNames[i] == name)
-            return static_cast<Op>(i);
+    for (const OpInfo &info : kOps)
+        if (info.name == name)
+            return info.op;
     return std::nullopt;
 }
 
@@ -126,15 +122,15 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
     Execution e{};
     e.op = op;
     e.width = width;
-    e.carry_in = (op == Op::Adc || op == Op::Sbb) && carry_in;
-    e.uses_b = op != Op::Neg && op != Op::Inc && op != Op::Dec;
+    e.carry_in = InfoOf(op).takesCarry && carry_in;
+    e.uses_b = InfoOf(op).usesB;
     e.a = pattern & mask;
     e.b = e.uses_b ? addend & mask : 0;
     e.flags.fill(FlagState::Unchanged);
     Builder build(e);
     const std::uint64_t a = e.a, b = e.b;
 
-    if (IsShiftOrRotate(op)) {
+    if (HasCount(op)) {
         e.has_count = true;
         // The processor masks CL to 5 bits, or 6 for a 64-bit operand, before anything else;
         // a masked count of 0 leaves the operand and every flag alone.
@@ -258,63 +254,53 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
 }
 
 Truth Evaluate(Condition condition, const FlagStates &flags) noexcept {
-    const auto read = [&flags](Flag flag) { return flags[static_cast<std::size_t>(flag)]; };
-    const auto known = [&](std::initializer_list<Flag> used) {
-        for (const Flag flag : used)
-            if (!IsKnown(read(flag)))
-                return false;
-        return true;
-    };
-    const auto is = [&](Flag flag) { return read(flag) == FlagState::Set; };
-    const auto truth = [](bool value) { return value ? Truth::True : Truth::False; };
-
-    // Conditions come in pairs, the odd one the negation of the even one before it.
-    const auto index = static_cast<unsigned>(condition);
-    const auto pair = static_cast<Condition>(index & ~1U);
-    bool holds = false;
-    switch (pair) {
-    case Condition::O:
-        if (!known({Flag::OF}))
+    // Unknown as soon as a flag the condition reads holds no known value.
+    const FlagSet reads = InfoOf(condition).reads;
+    for (std::size_t f = 0; f < kFlagCount; ++f)
+        if ((reads >> f & 1) != 0 && !IsKnown(flags[f]))
             return Truth::Unknown;
+    const auto is = [&flags](Flag flag) {
+        return flags[static_cast<std::size_t>(flag)] == FlagState::Set;
+    };
+
+    // Each pair's even condition; the odd one is its negation.
+    bool holds = false;
+    switch (condition) {
+    case Condition::O:
+    case Condition::NO:
         holds = is(Flag::OF);
         break;
     case Condition::B:
-        if (!known({Flag::CF}))
-            return Truth::Unknown;
+    case Condition::AE:
         holds = is(Flag::CF);
         break;
     case Condition::E:
-        if (!known({Flag::ZF}))
-            return Truth::Unknown;
+    case Condition::NE:
         holds = is(Flag::ZF);
         break;
     case Condition::BE:
-        if (!known({Flag::CF, Flag::ZF}))
-            return Truth::Unknown;
+    case Condition::A:
         holds = is(Flag::CF) || is(Flag::ZF);
         break;
     case Condition::S:
-        if (!known({Flag::SF}))
-            return Truth::Unknown;
+    case Condition::NS:
         holds = is(Flag::SF);
         break;
     case Condition::P:
-        if (!known({Flag::PF}))
-            return Truth::Unknown;
+    case Condition::NP:
         holds = is(Flag::PF);
         break;
     case Condition::L:
-        if (!known({Flag::SF, Flag::OF}))
-            return Truth::Unknown;
+    case Condition::GE:
         holds = is(Flag::SF) != is(Flag::OF);
         break;
-    default: // LE
-        if (!known({Flag::ZF, Flag::SF, Flag::OF}))
-            return Truth::Unknown;
+    case Condition::LE:
+    case Condition::G:
         holds = is(Flag::ZF) || is(Flag::SF) != is(Flag::OF);
         break;
     }
-    return truth((index & 1) == 0 ? holds : !holds);
+    const bool negated = (static_cast<unsigned>(condition) & 1) != 0;
+    return holds != negated ? Truth::True : Truth::False;
 }
 
 } // namespace machine

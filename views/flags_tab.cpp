@@ -27,57 +27,66 @@ std::string FlagsCellTip(const machine::Execution &e, std::size_t column) {
     return {};
 }
 
-std::string InstructionTip(machine::Op op) {
+namespace {
+
+// What the instruction computes and its flags' rules, after its name in the tooltip.
+std::string_view InstructionForm(machine::Op op) noexcept {
     switch (op) {
     case machine::Op::Add:
-        return "add : A + B";
+        return "A + B";
     case machine::Op::Adc:
-        return "adc : A + B + CF entrant";
+        return "A + B + CF entrant";
     case machine::Op::Sub:
-        return "sub : A - B";
+        return "A - B";
     case machine::Op::Sbb:
-        return "sbb : A - B - CF entrant";
+        return "A - B - CF entrant";
     case machine::Op::Cmp:
-        return "cmp : A - B, calculé sans être rangé";
+        return "A - B, calculé sans être rangé";
     case machine::Op::And:
-        return "and : A et B bit à bit ; CF = OF = 0, AF indéfini";
+        return "A et B bit à bit ; CF = OF = 0, AF indéfini";
     case machine::Op::Or:
-        return "or : A ou B bit à bit ; CF = OF = 0, AF indéfini";
+        return "A ou B bit à bit ; CF = OF = 0, AF indéfini";
     case machine::Op::Xor:
-        return "xor : A ou exclusif B bit à bit ; CF = OF = 0, AF indéfini";
+        return "A ou exclusif B bit à bit ; CF = OF = 0, AF indéfini";
     case machine::Op::Test:
-        return "test : A et B bit à bit, calculé sans être rangé ; CF = OF = 0, AF indéfini";
+        return "A et B bit à bit, calculé sans être rangé ; CF = OF = 0, AF indéfini";
     case machine::Op::Neg:
-        return "neg : 0 - A (B ignoré)";
+        return "0 - A (B ignoré)";
     case machine::Op::Inc:
-        return "inc : A + 1 (B ignoré) ; CF inchangé";
+        return "A + 1 (B ignoré) ; CF inchangé";
     case machine::Op::Dec:
-        return "dec : A - 1 (B ignoré) ; CF inchangé";
+        return "A - 1 (B ignoré) ; CF inchangé";
     case machine::Op::Shl:
-        return "shl : A décalé à gauche de B masqué (5 bits, 6 sur 64 bits) ; AF indéfini, OF "
+        return "A décalé à gauche de B masqué (5 bits, 6 sur 64 bits) ; AF indéfini, OF "
                "défini pour un compte de 1 seulement, CF indéfini dès que le compte atteint la "
                "largeur ; un compte nul ne change aucun drapeau";
     case machine::Op::Shr:
-        return "shr : A décalé à droite de B masqué, des 0 entrant à gauche ; AF indéfini, OF "
+        return "A décalé à droite de B masqué, des 0 entrant à gauche ; AF indéfini, OF "
                "défini pour un compte de 1 seulement, CF indéfini dès que le compte atteint la "
                "largeur ; un compte nul ne change aucun drapeau";
     case machine::Op::Sar:
-        return "sar : A décalé à droite de B masqué, le signe recopié à gauche ; AF indéfini, "
+        return "A décalé à droite de B masqué, le signe recopié à gauche ; AF indéfini, "
                "OF défini pour un compte de 1 seulement ; un compte nul ne change aucun drapeau";
     case machine::Op::Rol:
-        return "rol : A tourné à gauche de B masqué (modulo la largeur) ; seuls CF et OF "
+        return "A tourné à gauche de B masqué (modulo la largeur) ; seuls CF et OF "
                "changent, OF pour un compte de 1 seulement ; un compte nul ne change rien";
     case machine::Op::Ror:
-        return "ror : A tourné à droite de B masqué (modulo la largeur) ; seuls CF et OF "
+        return "A tourné à droite de B masqué (modulo la largeur) ; seuls CF et OF "
                "changent, OF pour un compte de 1 seulement ; un compte nul ne change rien";
     case machine::Op::Mul:
-        return "mul : A × B non signés, produit en double largeur (moitié haute, résultat) ; "
+        return "A × B non signés, produit en double largeur (moitié haute, résultat) ; "
                "seuls CF et OF sont définis";
     case machine::Op::Imul:
-        return "imul : A × B signés, produit en double largeur (moitié haute, résultat) ; "
+        return "A × B signés, produit en double largeur (moitié haute, résultat) ; "
                "seuls CF et OF sont définis";
     }
     return {};
+}
+
+} // namespace
+
+std::string InstructionTip(machine::Op op) {
+    return std::string(machine::OpName(op)) + " : " + std::string(InstructionForm(op));
 }
 
 std::array<std::string, kConditionColumns> ConditionRowTexts(const machine::Execution &e,
@@ -85,12 +94,12 @@ std::array<std::string, kConditionColumns> ConditionRowTexts(const machine::Exec
     const machine::ConditionInfo &info = machine::InfoOf(condition);
     return {std::string(info.name), std::string(info.aliases),
             std::string(TruthText(machine::Evaluate(condition, e.flags))),
-            machine::Compares(e.op) ? std::string(info.comparison) : std::string()};
+            machine::Compares(e.op) ? std::string(TextsOf(condition).comparison) : std::string()};
 }
 
 std::string ConditionTip(const machine::Execution &e, machine::Condition condition) {
-    const machine::ConditionInfo &info = machine::InfoOf(condition);
-    std::string tip = "J" + std::string(info.name) + " : " + std::string(info.test);
+    std::string tip = "J" + std::string(machine::InfoOf(condition).name) + " : " +
+                      std::string(TextsOf(condition).test);
     switch (machine::Evaluate(condition, e.flags)) {
     case machine::Truth::True:
         return tip + ", vrai après " + std::string(machine::OpName(e.op)) + " : pris";

@@ -34,17 +34,15 @@ std::string SignedRange(const machine::Execution &e) {
 }
 
 bool IsAddition(machine::Op op) {
-    return op == machine::Op::Add || op == machine::Op::Adc || op == machine::Op::Inc;
+    return machine::InfoOf(op).kind == machine::OpKind::Sum;
 }
 
 bool IsSubtraction(machine::Op op) {
-    return op == machine::Op::Sub || op == machine::Op::Sbb || op == machine::Op::Cmp ||
-           op == machine::Op::Dec || op == machine::Op::Neg;
+    return machine::InfoOf(op).kind == machine::OpKind::Difference;
 }
 
 bool IsLogic(machine::Op op) {
-    return op == machine::Op::And || op == machine::Op::Or || op == machine::Op::Xor ||
-           op == machine::Op::Test;
+    return machine::InfoOf(op).kind == machine::OpKind::Logic;
 }
 
 // The operands of an addition or subtraction as the instruction takes them: "A + B + 1".
@@ -54,7 +52,7 @@ std::string Operands(const machine::Execution &e, std::string_view sign) {
     std::string text = Unsigned(e.a);
     text += sign;
     text += e.op == machine::Op::Inc || e.op == machine::Op::Dec ? "1" : Unsigned(e.b);
-    if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb) {
+    if (machine::InfoOf(e.op).takesCarry) {
         text += sign;
         text += e.carry_in ? "1" : "0";
     }
@@ -144,7 +142,15 @@ std::string Overflow(const machine::Execution &e, bool set) {
     case machine::Op::Mul:
     case machine::Op::Imul:
         return "comme CF : " + Carry(e, set);
-    default:
+    case machine::Op::Add:
+    case machine::Op::Adc:
+    case machine::Op::Sub:
+    case machine::Op::Sbb:
+    case machine::Op::Cmp:
+    case machine::Op::And:
+    case machine::Op::Or:
+    case machine::Op::Xor:
+    case machine::Op::Test:
         break;
     }
     if (IsLogic(e.op))
@@ -163,7 +169,7 @@ std::string Adjust(const machine::Execution &e, bool set) {
     const std::string nibbles =
         "quartets bas $" + numtext::HexDigits(low_a, 1) + (IsAddition(e.op) ? " + $" : " - $") +
         numtext::HexDigits(low_b, 1) +
-        (e.op == machine::Op::Adc || e.op == machine::Op::Sbb
+        (machine::InfoOf(e.op).takesCarry
              ? (IsAddition(e.op) ? " + " : " - ") + std::string(e.carry_in ? "1" : "0")
              : "");
     if (IsAddition(e.op))
@@ -231,14 +237,12 @@ std::string ResultTip(const machine::Execution &e) {
     if (e.uses_b)
         tip += std::string(e.has_count ? "\nB (compte) = $" : "\nB = $") + WidthHex(e.b, e.width) +
                " (" + Unsigned(e.b) + ", signé " + SignedText(e.b, e.width) + ")";
-    if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb)
+    if (machine::InfoOf(e.op).takesCarry)
         tip += std::string("\nCF entrant = ") + (e.carry_in ? "1" : "0");
     if (e.has_count)
         tip +=
             "\nCompte masqué : " + std::to_string(e.count) + (e.count == 0 ? " (aucun effet)" : "");
-    tip += e.op == machine::Op::Cmp || e.op == machine::Op::Test
-               ? "\nRésultat calculé, non rangé : $"
-               : "\nRésultat : $";
+    tip += machine::InfoOf(e.op).stores ? "\nRésultat : $" : "\nRésultat calculé, non rangé : $";
     tip += WidthHex(e.result, e.width) + " (" + Unsigned(e.result) + ", signé " +
            SignedText(e.result, e.width) + ")";
     if (e.has_high)
@@ -259,6 +263,44 @@ std::string_view TruthText(machine::Truth truth) noexcept {
         break;
     }
     return "inconnu";
+}
+
+ConditionTexts TextsOf(machine::Condition condition) noexcept {
+    switch (condition) {
+    case machine::Condition::O:
+        return {"OF = 1", ""};
+    case machine::Condition::NO:
+        return {"OF = 0", ""};
+    case machine::Condition::B:
+        return {"CF = 1", "a < b (non signé)"};
+    case machine::Condition::AE:
+        return {"CF = 0", "a >= b (non signé)"};
+    case machine::Condition::E:
+        return {"ZF = 1", "a == b"};
+    case machine::Condition::NE:
+        return {"ZF = 0", "a != b"};
+    case machine::Condition::BE:
+        return {"CF = 1 ou ZF = 1", "a <= b (non signé)"};
+    case machine::Condition::A:
+        return {"CF = 0 et ZF = 0", "a > b (non signé)"};
+    case machine::Condition::S:
+        return {"SF = 1", ""};
+    case machine::Condition::NS:
+        return {"SF = 0", ""};
+    case machine::Condition::P:
+        return {"PF = 1", ""};
+    case machine::Condition::NP:
+        return {"PF = 0", ""};
+    case machine::Condition::L:
+        return {"SF ≠ OF", "a < b (signé)"};
+    case machine::Condition::GE:
+        return {"SF = OF", "a >= b (signé)"};
+    case machine::Condition::LE:
+        return {"ZF = 1 ou SF ≠ OF", "a <= b (signé)"};
+    case machine::Condition::G:
+        break;
+    }
+    return {"ZF = 0 et SF = OF", "a > b (signé)"};
 }
 
 } // namespace views

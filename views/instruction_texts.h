@@ -24,4 +24,12 @@ std::string ResultTip(const machine::Execution &execution);
 // "pris", "non pris" or "inconnu".
 std::string_view TruthText(machine::Truth truth) noexcept;
 
+// What a condition tests, "CF = 1 ou ZF = 1", and what it means after cmp or sub,
+// "a <= b (non signé)" (empty when it means no comparison).
+struct ConditionTexts {
+    std::string_view test;
+    std::string_view comparison;
+};
+ConditionTexts TextsOf(machine::Condition condition) noexcept;
+
 } // namespace views

@@ -191,13 +191,13 @@ void PutJsonInstruction(Output &out, std::int64_t value, std::int64_t addend,
                         const Instruction &instruction) {
     const machine::Execution e = machine::Execute(instruction.op, instruction.width, Bits(value),
                                                   Bits(addend), instruction.carryIn);
-    const bool takes_carry = e.op == machine::Op::Adc || e.op == machine::Op::Sbb;
+    const bool takesCarry = machine::InfoOf(e.op).takesCarry;
     out.Put(", \"op\": {\"name\": \"");
     out.Put(machine::OpName(e.op));
     out.Put("\", \"width\": ");
     out.Put(std::to_string(e.width));
     out.Put(", \"carry_in\": ");
-    out.Put(takes_carry ? (e.carry_in ? "1" : "0") : "null");
+    out.Put(takesCarry ? (e.carry_in ? "1" : "0") : "null");
     out.Put(", \"count\": ");
     out.Put(e.has_count ? std::to_string(e.count) : "null");
     out.Put(", \"a\": ");
@@ -356,7 +356,7 @@ void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
     const machine::Execution e = machine::Execute(instruction.op, instruction.width, Bits(value),
                                                   Bits(addend), instruction.carryIn);
     std::string op = std::string(machine::OpName(e.op)) + ", " + std::to_string(e.width) + " bits";
-    if (e.op == machine::Op::Adc || e.op == machine::Op::Sbb)
+    if (machine::InfoOf(e.op).takesCarry)
         op += e.carry_in ? ", carry in 1" : ", carry in 0";
     PutLine(out, "Op", op);
     PutLine(out, "A", "$" + views::WidthHex(e.a, e.width));

@@ -453,6 +453,34 @@ TEST(Conditions, KnownFlags) {
     }
 }
 
+// The table's flags read are the ones the truth depends on: each of them turns it for some
+// values of the others, one outside them never does, and one of them not known makes it
+// unknown.
+TEST(Conditions, ReadExactlyTheTablesFlags) {
+    for (const ConditionInfo &info : kConditions) {
+        std::bitset<kFlagCount> turns;
+        for (unsigned bits = 0; bits < 64; ++bits) {
+            FlagStates flags;
+            for (std::size_t f = 0; f < kFlagCount; ++f)
+                flags[f] = ((bits >> f) & 1) != 0 ? FlagState::Set : FlagState::Clear;
+            const Truth truth = Evaluate(info.condition, flags);
+            for (std::size_t f = 0; f < kFlagCount; ++f) {
+                const bool read = ((info.reads >> f) & 1) != 0;
+                FlagStates other = flags;
+                other[f] = flags[f] == FlagState::Set ? FlagState::Clear : FlagState::Set;
+                if (Evaluate(info.condition, other) != truth)
+                    turns.set(f);
+                for (const FlagState unknown : {FlagState::Undefined, FlagState::Unchanged}) {
+                    other[f] = unknown;
+                    EXPECT_EQ(Evaluate(info.condition, other), read ? Truth::Unknown : truth)
+                        << info.name << " " << kFlagNames[f];
+                }
+            }
+        }
+        EXPECT_EQ(turns.to_ulong(), static_cast<unsigned long>(info.reads)) << info.name;
+    }
+}
+
 TEST(Conditions, UnknownWhenAFlagReadIsNotDefined) {
     // After mul only CF and OF are known.
     const Execution mul = Execute(Op::Mul, 8, 0x10, 0x10);
@@ -493,7 +521,7 @@ TEST(Conditions, CmpMeansTheComparison) {
                 {Condition::G, sa > sb},
             };
             for (const auto &m : meanings) {
-                ASSERT_FALSE(InfoOf(m.condition).comparison.empty());
+                ASSERT_FALSE(views::TextsOf(m.condition).comparison.empty());
                 ASSERT_EQ(Evaluate(m.condition, e.flags), m.holds ? Truth::True : Truth::False)
                     << InfoOf(m.condition).name << " " << Describe(Op::Cmp, width, a, b, false);
             }
