@@ -5,6 +5,8 @@
 
 #include "float_ops.h"
 
+#include "numtext/binary64.h"
+
 #include <bit>
 #include <cfenv>
 #include <cmath>
@@ -24,9 +26,8 @@ constexpr struct {
 constexpr int kAllFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The SSE instructions themselves: the compiler may swap the operands of a commutative
-// operation, and which not-a-number comes out of two depends on their order (x86-64 takes the
-// first source's). Each instruction here has A as its first source.
+// The SSE instructions themselves, each with A as its first source: the instruction a user
+// would write, not whichever form and operand order the compiler picks.
 bool HasFusedMultiplyAdd() noexcept {
     static const bool has = __builtin_cpu_supports("fma");
     return has;
@@ -51,8 +52,7 @@ double Compute(FloatOp op, double a, double b, double c) noexcept {
         return a;
     case FloatOp::Fma:
         // Fused multiply-add came with the FMA extension; older processors have the library's.
-        // The 213 form computes xmm1 = xmm2 x xmm1 + xmm3, with A in xmm1, B in xmm2, C in
-        // xmm3, so that a not-a-number is taken from A, then B, then C.
+        // The 213 form computes xmm1 = xmm2 x xmm1 + xmm3 (A in xmm1, B in xmm2, C in xmm3).
         if (!HasFusedMultiplyAdd())
             return std::fma(a, b, c);
         __asm__ volatile("vfmadd213sd %[c], %[b], %[a]" : [a] "+x"(a) : [b] "x"(b), [c] "x"(c));
@@ -106,10 +106,34 @@ void RestoreFlags(const CallerFlags &flags) noexcept {
 }
 #endif
 
+// A not-a-number operand decides the result before the arithmetic runs, by one rule for every
+// operation and every processor: the first not-a-number of A, B and C (of those the operation
+// takes), made quiet; invalid when any of them is signalling. Processors differ here (which
+// operand of a fused multiply-add wins, what a library's fma does), so the rule is not theirs.
+bool NanOperand(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                FloatOutcome &outcome) noexcept {
+    constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
+    const std::uint64_t operands[] = {a, b, c};
+    bool found = false, signalling = false;
+    for (int i = 0; i < OperandCount(op); ++i) {
+        if (!numtext::Binary64::IsNan(operands[i]))
+            continue;
+        if (!found)
+            outcome.bits = operands[i] | kQuiet;
+        found = true;
+        signalling = signalling || (operands[i] & kQuiet) == 0;
+    }
+    outcome.exceptions = signalling ? kInvalid : 0u;
+    return found;
+}
+
 } // namespace
 
 FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64_t b,
                      std::uint64_t c) noexcept {
+    if (FloatOutcome nan{}; NanOperand(op, a, b, c, nan))
+        return nan;
+
     // Step 1: keep the caller's mode and flags, then set the mode and start with no flag.
     const int caller_mode = std::fegetround();
     const CallerFlags caller_flags = KeepFlags();

@@ -25,6 +25,9 @@ constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationTips = 
     "div : A ÷ B arrondi une fois",
     "sqrt : la racine carrée de A arrondie une fois",
     "fma : A × B + C calculé exactement, puis arrondi une seule fois"};
+constexpr std::string_view kNanRule =
+    "Un NaN parmi les opérandes donne le premier NaN dans l'ordre A, B, C, rendu silencieux ; "
+    "un NaN signalant lève « invalide »";
 constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionShort = {
     "invalide", "div. par zéro", "dépassement", "soupassement", "inexact"};
 constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionTips = {
@@ -100,7 +103,7 @@ FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uin
     const machine::FloatOutcome outcome = machine::Operate(op, rounding, a, b, c);
     FloatRow row;
     row.cells[0] = kOperationNames[index];
-    row.tips[0] = kOperationTips[index];
+    row.tips[0] = std::string(kOperationTips[index]) + "\n" + std::string(kNanRule);
     row.cells[1] = numtext::RealText(outcome.bits, kEntryFormat);
     row.tips[1] = "Valeur exacte du résultat :\n" + WrappedExact(numtext::ExactText(outcome.bits));
     row.cells[2] = "$" + Hex16(outcome.bits);

@@ -130,6 +130,50 @@ TEST(FloatOperate, SpecialCases) {
     }
 }
 
+// Every way of making some of the operands not-a-numbers, quiet or signalling, each with a
+// payload and sign of its own, beside numbers that would be invalid on their own (0 x Inf,
+// Inf - Inf): the first not-a-number of A, B, C comes out quiet, and invalid is raised when
+// any of them is signalling, in every mode.
+TEST(FloatOperate, NotANumberOperands) {
+    constexpr std::uint64_t kQuiet = std::uint64_t{1} << 51;
+    for (int op = 0; op < machine::kFloatOpCount; ++op) {
+        const auto fop = static_cast<FloatOp>(op);
+        const int operands = machine::OperandCount(fop);
+        // Per operand: 0 and 1 numbers, 2 and 3 quiet, 4 and 5 signalling not-a-numbers.
+        const int choices = operands == 1 ? 6 : operands == 2 ? 36 : 216;
+        for (int choice = 0; choice < choices; ++choice) {
+            std::uint64_t bits[3] = {kOne, kOne, kOne};
+            std::uint64_t expected = 0;
+            bool nan = false, signalling = false;
+            for (int i = 0, rest = choice; i < operands; ++i, rest /= 6) {
+                const int kind = rest % 6;
+                const std::uint64_t sign = i == 1 ? kMinusZero : 0;
+                const std::uint64_t payload = 0x10 * static_cast<std::uint64_t>(i + 1) + kind;
+                if (kind < 2) {
+                    // Zeros and infinities: 0 x Inf + Inf, Inf - Inf and the like.
+                    bits[i] = (kind == 0 ? kPlusZero : kPlusInf) | sign;
+                    continue;
+                }
+                bits[i] = kPlusInf | sign | payload | (kind < 4 ? kQuiet : 0);
+                if (!nan)
+                    expected = bits[i] | kQuiet;
+                nan = true;
+                signalling = signalling || kind >= 4;
+            }
+            if (!nan)
+                continue;
+            for (const Rounding mode : kModes) {
+                const auto outcome = Operate(fop, mode, bits[0], bits[1], bits[2]);
+                SCOPED_TRACE(std::string(machine::FloatOpName(fop)) + " " +
+                             std::to_string(bits[0]) + " " + std::to_string(bits[1]) + " " +
+                             std::to_string(bits[2]));
+                EXPECT_EQ(outcome.bits, expected);
+                EXPECT_EQ(outcome.exceptions, signalling ? kInvalid : 0u);
+            }
+        }
+    }
+}
+
 TEST(FloatOperate, LeavesTheCallersModeAndFlags) {
     const int mode = std::fegetround();
     std::fesetround(FE_UPWARD);
