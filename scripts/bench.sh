@@ -118,4 +118,16 @@ if any(name.startswith("BM_FloatExact/") for name in median):
             verdict = "met" if ns <= 2000 else "MISSED"
             print(f"{op + '/' + s:<28} {ns:8.0f} {cv.get(name, 0):5.0f} {2000:7d}   "
                   f"{operate:10.1f} {bare:8.2f} {verdict}")
+
+# The conversions of one pattern, every section of the Conversions tab: a time target.
+if any(name.startswith("BM_ConvertAll") for name in median):
+    print(f"\n{'conversions of one pattern':<28} {'ns':>8} {'cv %':>5} {'target':>7}")
+    for kind in ["ConvertAll", "ConvertAllTexts"]:
+        for s in ["everyday", "random"]:
+            name = f"BM_{kind}/{s}"
+            if name not in median:
+                continue
+            ns = median[name]
+            verdict = "met" if ns <= 3000 else "MISSED"
+            print(f"{kind + '/' + s:<28} {ns:8.0f} {cv.get(name, 0):5.0f} {3000:7d} {verdict}")
 PY
