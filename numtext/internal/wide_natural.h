@@ -143,6 +143,18 @@ template <std::size_t Capacity> class WideNatural {
             limbs_[size_++] = static_cast<std::uint32_t>(carry);
     }
 
+    // Times factor, plus addend: a number's decimal digits taken in nine at a time.
+    constexpr void MultiplyAdd(std::uint32_t factor, std::uint32_t addend) noexcept {
+        std::uint64_t carry = addend;
+        for (std::size_t i = 0; i < size_; ++i) {
+            carry += std::uint64_t{limbs_[i]} * factor;
+            limbs_[i] = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+        if (carry != 0)
+            limbs_[size_++] = static_cast<std::uint32_t>(carry);
+    }
+
     // 5^13 is the largest power of five below 2^32.
     constexpr void MultiplyByFives(int count) noexcept {
         for (; count >= 13; count -= 13)
