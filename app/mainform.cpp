@@ -1,4 +1,5 @@
 #include "mainform.h"
+#include "utf8.h"
 
 #include "bitcursor.h"
 #include "focusmark.h"
@@ -138,11 +139,6 @@ constexpr QPoint kDesignPlace(371, 250);
 // Every text the libraries write is ASCII.
 QString FromAscii(const std::string &text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The tooltips and the Copy menu's labels are French, in UTF-8.
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The origins of the commits, as the history lists them.

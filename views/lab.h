@@ -9,6 +9,7 @@ inline constexpr std::string_view kLabTitle = "Laboratoire — Quadra";
 // The main window's context menus show this item with the window's shortcut, F2, beside it.
 inline constexpr std::string_view kLabMenuItem = "Laboratoire…";
 
+// The tabs' titles, in the order of the tab table (kTabs in app/lab/lab_window.cpp).
 inline constexpr std::string_view kFormatsTabTitle = "Formats";
 inline constexpr std::string_view kFlagsTabTitle = "Drapeaux";
 inline constexpr std::string_view kFloatTabTitle = "Flottants";

@@ -1,4 +1,5 @@
 #include "flags_tab.h"
+#include "utf8.h"
 
 #include "views/flags_tab.h"
 
@@ -15,10 +16,6 @@
 #include <span>
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A cell whose tooltip is made when it is asked for, from what the tab shows at that moment.
 class TTipItem : public QTableWidgetItem {

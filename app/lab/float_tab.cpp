@@ -1,4 +1,5 @@
 #include "float_tab.h"
+#include "utf8.h"
 
 #include "views/float_tab.h"
 #include "views/lab.h"
@@ -21,10 +22,6 @@
 #include <bitset>
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The full exact result of a row, kept beside the cut text for the Copy menu.
 constexpr int kExactRole = Qt::UserRole;

@@ -1,4 +1,5 @@
 #include "formats_tab.h"
+#include "utf8.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -13,10 +14,6 @@
 #include <string_view>
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kByteColumns = 8;
 

@@ -1,4 +1,5 @@
 #include "history_tab.h"
+#include "utf8.h"
 
 #include "views/history.h"
 #include "views/lab.h"
@@ -9,14 +10,6 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
     : TLabTab(parent), History(history), tblHistory(new QTableWidget(this)) {

@@ -1,4 +1,5 @@
 #include "lab_window.h"
+#include "utf8.h"
 
 #include "flags_tab.h"
 #include "float_tab.h"
@@ -12,12 +13,48 @@
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Room for the widest tab (eight lanes of a byte, or a 64-bit binary line) without scrolling.
 constexpr QSize kStartSize(860, 520);
+
+// Makes a tab for the window, given the main window's history.
+using MakeTab = TLabTab *(*)(TLabWindow &window, const views::History &history);
+
+template <class Tab> TLabTab *Make(TLabWindow &, const views::History &) {
+    return new Tab;
+}
+
+// The Historique tab lists the main window's history and sends its returns on.
+TLabTab *MakeHistoryTab(TLabWindow &window, const views::History &history) {
+    auto *tab = new THistoryTab(history);
+    QObject::connect(tab, &THistoryTab::ReturnTo, &window, &TLabWindow::ReturnTo);
+    return tab;
+}
+
+struct TabRow {
+    std::string_view title; // views/lab.h
+    MakeTab make;
+};
+
+// The laboratory's tabs, in the order the window shows them: a new tab is one row here, its
+// class under app/lab/ and its texts in views/.
+constexpr TabRow kTabs[] = {
+    {views::kFormatsTabTitle, Make<TFormatsTab>},
+    {views::kFlagsTabTitle, Make<TFlagsTab>},
+    {views::kFloatTabTitle, Make<TFloatTab>},
+    {views::kHistoryTabTitle, MakeHistoryTab},
+};
+
+constexpr bool IsWholeTable() {
+    for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+        if (kTabs[i].title.empty() || kTabs[i].make == nullptr)
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kTabs[j].title == kTabs[i].title)
+                return false;
+    }
+    return true;
+}
+static_assert(IsWholeTable(), "each tab has a title of its own and a maker");
 
 } // namespace
 
@@ -30,12 +67,8 @@ TLabWindow::TLabWindow(const views::History &history, QWidget *parent)
     layout->addWidget(tabs);
     resize(kStartSize);
     connect(tabs, &QTabWidget::currentChanged, this, &TLabWindow::tabsCurrentChanged);
-    AddTab(new TFormatsTab, FromUtf8(views::kFormatsTabTitle));
-    AddTab(new TFlagsTab, FromUtf8(views::kFlagsTabTitle));
-    AddTab(new TFloatTab, FromUtf8(views::kFloatTabTitle));
-    auto *historyTab = new THistoryTab(history);
-    connect(historyTab, &THistoryTab::ReturnTo, this, &TLabWindow::ReturnTo);
-    AddTab(historyTab, FromUtf8(views::kHistoryTabTitle));
+    for (const TabRow &row : kTabs)
+        AddTab(row.make(*this, history), FromUtf8(row.title));
 }
 
 void TLabWindow::AddTab(TLabTab *tab, const QString &title) {

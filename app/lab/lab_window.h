@@ -24,7 +24,6 @@ class TLabWindow : public QWidget {
 
     // Shows the state in the current tab; the others see it when they become current.
     void ShowState(const LabState &state);
-    const LabState &State() const { return Shown; }
 
     // Adds a tab after the others; the window owns it.
     void AddTab(TLabTab *tab, const QString &title);
