@@ -44,10 +44,17 @@ struct FloatOutcome {
 };
 
 // The processor's result of op on A, B and C (the operands it does not take are ignored)
-// under the rounding mode, and the exceptions it raised. The caller's rounding mode and
-// exception flags are as they were afterwards.
+// under the rounding mode, and the exceptions it raised. Whatever floating-point state the
+// caller has set (mode, flags, unmasked exceptions, flush-to-zero, denormals-are-zero), the
+// operation runs in the IEEE defaults, nothing traps, and the caller's state is as it was
+// afterwards, flags included.
 FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64_t b,
                      std::uint64_t c) noexcept;
+
+// fma as Operate runs it on a processor without the FMA extension: by the library's fma, on
+// any processor, so that the two ways can be compared.
+FloatOutcome OperateWithLibraryFma(Rounding rounding, std::uint64_t a, std::uint64_t b,
+                                   std::uint64_t c) noexcept;
 
 enum class FloatOrder : std::uint8_t { Less, Equal, Greater, Unordered };
 
