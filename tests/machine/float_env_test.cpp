@@ -3,6 +3,7 @@
 // are set on the registers themselves (no <cfenv> call sets flush-to-zero, and mingw-w64's
 // fesetenv leaves the SSE register alone), so these tests run on x86-64 only.
 
+#include "machine/conversions.h"
 #include "machine/float_ops.h"
 #include "numtext/float_formats.h"
 #include "numtext/number_format.h"
@@ -189,8 +190,9 @@ TEST(FloatEnvironment, RandomOperationsUnderTheWorstState) {
     WriteState(before);
 }
 
-// The readers and writers that are integer arithmetic: under flushing and with every exception
-// unmasked they read and write what they do under the defaults, and trap on nothing.
+// The readers and writers that are integer arithmetic, and the conversions: under flushing and
+// with every exception unmasked they give what they give under the defaults, and trap on
+// nothing.
 TEST(FloatEnvironment, ConversionsIgnoreTheCallersState) {
     const State before = ReadState();
     std::mt19937_64 random(0xC0417);
@@ -208,6 +210,27 @@ TEST(FloatEnvironment, ConversionsIgnoreTheCallersState) {
              {numtext::FloatFormat::f64, numtext::FloatFormat::f32, numtext::FloatFormat::f16,
               numtext::FloatFormat::bf16, numtext::FloatFormat::e4m3})
             texts += std::to_string(numtext::ReadFloat(format, exact).value_or(1)) + "|";
+        // The conversions between binary64, the narrower formats and the integers.
+        for (int rule = 0; rule < machine::kIntRuleCount; ++rule)
+            for (int type = 0; type < machine::kIntTypeCount; ++type) {
+                const auto outcome = machine::ToInteger(static_cast<machine::IntRule>(rule),
+                                                        static_cast<machine::IntType>(type), bits);
+                texts += std::to_string(static_cast<int>(outcome.kind)) + ":" +
+                         std::to_string(outcome.bits) + ",";
+            }
+        for (int mode = 0; mode < machine::kRoundingCount; ++mode) {
+            const auto rounding = static_cast<Rounding>(mode);
+            for (int narrowing = 0; narrowing < machine::kNarrowingCount; ++narrowing) {
+                const FloatOutcome outcome =
+                    machine::Narrow(static_cast<machine::Narrowing>(narrowing), rounding, bits);
+                texts += std::to_string(outcome.bits) + ":" + std::to_string(outcome.exceptions);
+            }
+            for (const bool is_unsigned : {false, true}) {
+                const FloatOutcome outcome =
+                    machine::FromInteger(bits, is_unsigned, numtext::FloatFormat::f32, rounding);
+                texts += std::to_string(outcome.bits) + ":" + std::to_string(outcome.exceptions);
+            }
+        }
         return texts;
     };
     WriteState(kDefaults);
