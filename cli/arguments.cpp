@@ -10,6 +10,7 @@
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
 #include "views/escape.h"
+#include "views/paste.h"
 
 #include <array>
 #include <bit>
@@ -431,7 +432,7 @@ std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mo
             return std::nullopt;
         }
         return UsageError(std::string(name) + ": " + Quoted(text) + ": " +
-                          PatternRefusalMessage(pattern.refusal));
+                          views::PatternRefusalMessage(pattern.refusal));
     }
     const auto read = numtext::ReadReal(text, numtext::kWindowFormat);
     if (read && !numtext::Binary64::IsNan(*read)) {
@@ -496,43 +497,6 @@ std::optional<Exit> TakeFloatWork(Options &options) {
 }
 
 } // namespace
-
-const char *PatternRefusalMessage(numtext::PatternRefusal refusal) {
-    using numtext::PatternRefusal;
-    switch (refusal) {
-    case PatternRefusal::None:
-        break;
-    case PatternRefusal::Empty:
-        return "empty";
-    case PatternRefusal::SeveralLines:
-        return "more than one line";
-    case PatternRefusal::MemoryLine:
-        return "not a memory line: an address, a colon, a blank and one value";
-    case PatternRefusal::SignedPattern:
-        return "a sign before hex or binary digits";
-    case PatternRefusal::NoDigits:
-        return "no digits after the prefix";
-    case PatternRefusal::Separator:
-        return "a separator that does not stand between two digits";
-    case PatternRefusal::HexDigit:
-        return "not a hex digit";
-    case PatternRefusal::BinaryDigit:
-        return "not a binary digit";
-    case PatternRefusal::TooWide:
-        return "more than 64 bits";
-    case PatternRefusal::BareHexLength:
-        return "hex digits without a prefix must be sixteen";
-    case PatternRefusal::IntegerRange:
-        return "an integer outside -2^63 to 2^64 - 1";
-    case PatternRefusal::HexFloat:
-        return "not a hex float (0x1.8p-3)";
-    case PatternRefusal::Real:
-        return "not a real number";
-    case PatternRefusal::Unknown:
-        return "neither a pattern nor a number";
-    }
-    return "";
-}
 
 std::span<const OptionSpec> OptionTable() {
     return kOptions;

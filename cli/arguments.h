@@ -40,9 +40,6 @@ struct Options {
     std::vector<std::string_view> texts; // views into the arguments given to ParseArguments
 };
 
-// Why --auto refuses a text.
-const char *PatternRefusalMessage(numtext::PatternRefusal refusal);
-
 // A run that ends before reading any input: help or version (status 0, text meant for
 // standard output) or a usage error (status 2, its message meant for standard error).
 struct Exit {

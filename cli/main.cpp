@@ -12,6 +12,7 @@
 #include "numtext/real_read.h"
 #include "views/escape.h"
 #include "views/output.h"
+#include "views/paste.h"
 #include "views/record.h"
 
 #include <bit>
@@ -134,7 +135,7 @@ class Session {
         if (options_.mode == Mode::Auto) {
             const numtext::PatternReading read = numtext::ReadPattern(input);
             if (!read.Accepted())
-                return cli::PatternRefusalMessage(read.refusal);
+                return views::PatternRefusalMessage(read.refusal);
             value = std::bit_cast<std::int64_t>(read.pattern);
             return nullptr;
         }

@@ -2,41 +2,64 @@
 
 namespace views {
 
-std::string_view PatternRefusalText(numtext::PatternRefusal refusal) {
+namespace {
+
+struct PatternRefusalTexts {
+    const char *english;
+    std::string_view french;
+};
+
+// Why a text is not a pattern, in English for quadra-cli and in French for the window: one
+// row a refusal, so that the two cannot drift apart. Empty for an accepted text.
+PatternRefusalTexts RefusalTexts(numtext::PatternRefusal refusal) {
     using numtext::PatternRefusal;
     switch (refusal) {
     case PatternRefusal::None:
         break;
     case PatternRefusal::Empty:
-        return "Presse-papiers vide";
+        return {"empty", "Presse-papiers vide"};
     case PatternRefusal::SeveralLines:
-        return "Plus d'une ligne";
+        return {"more than one line", "Plus d'une ligne"};
     case PatternRefusal::MemoryLine:
-        return "Ligne de mémoire mal formée : une adresse, deux-points, un blanc et une valeur";
+        return {"not a memory line: an address, a colon, a blank and one value",
+                "Ligne de mémoire mal formée : une adresse, deux-points, un blanc et une valeur"};
     case PatternRefusal::SignedPattern:
-        return "Signe devant des chiffres hexadécimaux ou binaires";
+        return {"a sign before hex or binary digits",
+                "Signe devant des chiffres hexadécimaux ou binaires"};
     case PatternRefusal::NoDigits:
-        return "Aucun chiffre après le préfixe";
+        return {"no digits after the prefix", "Aucun chiffre après le préfixe"};
     case PatternRefusal::Separator:
-        return "Séparateur hors d'un groupe de chiffres";
+        return {"a separator that does not stand between two digits",
+                "Séparateur hors d'un groupe de chiffres"};
     case PatternRefusal::HexDigit:
-        return "Caractère qui n'est pas un chiffre hexadécimal";
+        return {"not a hex digit", "Caractère qui n'est pas un chiffre hexadécimal"};
     case PatternRefusal::BinaryDigit:
-        return "Chiffre binaire autre que 0 ou 1";
+        return {"not a binary digit", "Chiffre binaire autre que 0 ou 1"};
     case PatternRefusal::TooWide:
-        return "Plus de 64 bits";
+        return {"more than 64 bits", "Plus de 64 bits"};
     case PatternRefusal::BareHexLength:
-        return "Sans préfixe, un motif hexadécimal a seize chiffres";
+        return {"hex digits without a prefix must be sixteen",
+                "Sans préfixe, un motif hexadécimal a seize chiffres"};
     case PatternRefusal::IntegerRange:
-        return "Entier hors de -2^63 .. 2^64 - 1";
+        return {"an integer outside -2^63 to 2^64 - 1", "Entier hors de -2^63 .. 2^64 - 1"};
     case PatternRefusal::HexFloat:
-        return "Flottant hexadécimal mal formé (0x1.8p-3)";
+        return {"not a hex float (0x1.8p-3)", "Flottant hexadécimal mal formé (0x1.8p-3)"};
     case PatternRefusal::Real:
-        return "Nombre réel mal formé";
+        return {"not a real number", "Nombre réel mal formé"};
     case PatternRefusal::Unknown:
-        return "Ni un motif, ni un nombre";
+        return {"neither a pattern nor a number", "Ni un motif, ni un nombre"};
     }
-    return {};
+    return {"", ""};
+}
+
+} // namespace
+
+const char *PatternRefusalMessage(numtext::PatternRefusal refusal) {
+    return RefusalTexts(refusal).english;
+}
+
+std::string_view PatternRefusalText(numtext::PatternRefusal refusal) {
+    return RefusalTexts(refusal).french;
 }
 
 } // namespace views
