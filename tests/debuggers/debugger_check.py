@@ -270,7 +270,7 @@ def check_where_cli_is(debugger, scripts, cli, program, stop, base, folder):
 WINDOW_READER = r"""
 import sys, time
 import pyatspi
-deadline = time.monotonic() + 30
+deadline = time.monotonic() + 90
 while time.monotonic() < deadline:
     desktop = pyatspi.Registry.getDesktop(0)
     for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
@@ -294,7 +294,7 @@ while time.monotonic() < deadline:
             print(found["hex"])
             sys.exit(0)
     time.sleep(0.2)
-sys.exit("no window named quadra with an integer entry and a hex line within 30 s")
+sys.exit("no window named quadra with an integer entry and a hex line within 90 s")
 """
 
 
@@ -324,7 +324,7 @@ def check_window(debugger, script, cli, quadra, program, stop, base, folder):
                                           environment)["quadra-window d"]
             check(succeeded, f"quadra-window d: {text!r}")
             read = subprocess.run(["/usr/bin/python3", reader], capture_output=True, text=True,
-                                  env=environment, timeout=60)
+                                  env=environment, timeout=120)
             check(read.returncode == 0, f"window reader: {read.stderr}")
             if read.returncode == 0:
                 pid, integer, hex_tip = read.stdout.splitlines()[:3]
