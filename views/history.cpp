@@ -43,7 +43,7 @@ std::optional<std::uint64_t> History::GoTo(std::size_t index) {
 
 std::array<std::string, 4> HistoryRow(const HistoryEntry &entry) {
     return {entry.time, entry.origin, numtext::HexDigits(entry.pattern, 16),
-            numtext::RealText(entry.pattern, numtext::NumberFormat{})};
+            numtext::RealText(entry.pattern, numtext::kWindowFormat)};
 }
 
 } // namespace views
