@@ -47,7 +47,9 @@ struct FloatOutcome {
 // under the rounding mode, and the exceptions it raised. Whatever floating-point state the
 // caller has set (mode, flags, unmasked exceptions, flush-to-zero, denormals-are-zero), the
 // operation runs in the IEEE defaults, nothing traps, and the caller's state is as it was
-// afterwards, flags included.
+// afterwards, flags included. On an x86-64 processor without the FMA extension, fma is the
+// library's std::fma, correctly rounded as well; which not-a-number it returns when several
+// operands are one is then the library's choice, not A's first.
 FloatOutcome Operate(FloatOp op, Rounding rounding, std::uint64_t a, std::uint64_t b,
                      std::uint64_t c) noexcept;
 

@@ -1,40 +1,49 @@
-#include "views/instruction_texts.h"
+#include "machine/instructions.h"
 
 #include <gtest/gtest.h>
 
 #include <bitset>
 #include <cstdint>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace machine;
-using views::FlagMark;
-using views::FlagReason;
-using views::WidthHex;
 
 constexpr std::uint64_t Mask(unsigned width) {
     return width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
 }
 
-// "CF OF ZF SF PF AF" as marks, for tables and messages.
+// "CF OF ZF SF PF AF" as marks, for tables and messages: 0, 1, ? (undefined), – (unchanged).
 std::string Marks(const FlagStates &flags) {
     std::string text;
     for (const FlagState state : flags) {
         if (!text.empty())
             text += ' ';
-        text += FlagMark(state);
+        constexpr const char *kMarks[] = {"0", "1", "?", "–"};
+        text += kMarks[static_cast<int>(state)];
     }
     return text;
 }
 
-std::string Describe(Op op, unsigned width, std::uint64_t a, std::uint64_t b, bool carry) {
-    return std::string(OpName(op)) + " " + std::to_string(width) + " bits, A = $" +
-           WidthHex(a, width) + ", B = $" + WidthHex(b, width) + ", CF entrant " +
-           (carry ? "1" : "0");
+std::string Hex(std::uint64_t value) {
+    std::ostringstream out;
+    out << std::hex << std::uppercase << value;
+    return out.str();
 }
+
+std::string Describe(Op op, unsigned width, std::uint64_t a, std::uint64_t b, bool carry) {
+    return std::string(OpName(op)) + " " + std::to_string(width) + " bits, A = $" + Hex(a) +
+           ", B = $" + Hex(b) + ", carry in " + (carry ? "1" : "0");
+}
+
+// ---- The processor itself: x86-64 and GNU inline assembly ---------------------------------
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUADRA_RUNS_X86_ASM 1
 
 // Operands where the flags turn: zero, one, the nibble edge, the sign edge, all ones, and
 // alternating bits.
@@ -66,10 +75,6 @@ std::vector<std::uint64_t> EdgeCounts(unsigned width) {
         counts.push_back(count & Mask(width));
     return counts;
 }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
-// ---- The processor itself --------------------------------------------------------------
 
 struct Machine {
     std::uint64_t result, high, eflags;
@@ -222,7 +227,14 @@ void CheckAgainstProcessor(Op op, unsigned width, std::uint64_t a, std::uint64_t
     }
 }
 
+#endif
+
+constexpr const char *kNoX86 = "runs x86-64 instructions through GNU inline assembly";
+
 TEST(Instructions, AgreeWithTheProcessorOnEdgeOperands) {
+#ifndef QUADRA_RUNS_X86_ASM
+    GTEST_SKIP() << kNoX86;
+#else
     for (std::size_t i = 0; i < kOpCount; ++i) {
         const auto op = static_cast<Op>(i);
         for (const unsigned width : kWidths) {
@@ -235,9 +247,13 @@ TEST(Instructions, AgreeWithTheProcessorOnEdgeOperands) {
                         CheckAgainstProcessor(op, width, a, b, carry);
         }
     }
+#endif
 }
 
 TEST(Instructions, AgreeWithTheProcessorOnRandomOperands) {
+#ifndef QUADRA_RUNS_X86_ASM
+    GTEST_SKIP() << kNoX86;
+#else
 #ifdef NDEBUG
     constexpr int kRuns = 4000;
 #else
@@ -255,9 +271,8 @@ TEST(Instructions, AgreeWithTheProcessorOnRandomOperands) {
                 CheckAgainstProcessor(op, width, a, b, (run & 2) != 0);
             }
     }
-}
-
 #endif
+}
 
 // ---- Worked by hand (every machine) -----------------------------------------------------
 
@@ -521,77 +536,10 @@ TEST(Conditions, CmpMeansTheComparison) {
                 {Condition::G, sa > sb},
             };
             for (const auto &m : meanings) {
-                ASSERT_FALSE(views::TextsOf(m.condition).comparison.empty());
                 ASSERT_EQ(Evaluate(m.condition, e.flags), m.holds ? Truth::True : Truth::False)
                     << InfoOf(m.condition).name << " " << Describe(Op::Cmp, width, a, b, false);
             }
         }
-}
-
-// ---- Why each flag has its value ----------------------------------------------------------
-
-TEST(FlagReason, SaysWhyOnHandWorkedCases) {
-    const struct {
-        Op op;
-        unsigned width;
-        std::uint64_t a, b;
-        bool carry;
-        Flag flag;
-        const char *reason;
-    } cases[] = {
-        {Op::Add, 8, 0xFF, 1, false, Flag::CF,
-         "CF = 1 : la somme non signée 255 + 1 dépasse 2^8 - 1 (retenue sortie du bit 7)"},
-        {Op::Add, 8, 0x7F, 1, false, Flag::OF,
-         "OF = 1 : la somme signée sort de [-2^7, 2^7 - 1] (dépassement)"},
-        {Op::Sub, 8, 3, 5, false, Flag::CF, "CF = 1 : emprunt : 3 - 5 passe sous 0 en non signé"},
-        {Op::Sbb, 8, 5, 5, true, Flag::AF,
-         "AF = 1 : quartets bas $5 - $5 - 1 : emprunt du bit 3 au bit 4"},
-        {Op::Inc, 8, 0xFF, 0, false, Flag::CF,
-         "CF = – : inc garde le CF d'avant (CF n'est pas modifié)"},
-        {Op::Shl, 8, 0xFF, 9, false, Flag::CF,
-         "CF = ? : indéfini : le compte 9 atteint la largeur (8 bits)"},
-        {Op::Shr, 8, 0x81, 3, false, Flag::OF,
-         "OF = ? : indéfini : le compte 3 dépasse 1 (OF n'est défini que pour un décalage d'une "
-         "position)"},
-        {Op::Sar, 8, 0x80, 20, false, Flag::CF,
-         "CF = 1 : dernier bit sorti à droite : le signe de A, recopié"},
-        {Op::Rol, 16, 1, 0, false, Flag::ZF,
-         "ZF = – : compte masqué nul : rol ne change aucun drapeau"},
-        {Op::Ror, 8, 1, 9, false, Flag::SF, "SF = – : une rotation ne modifie que CF et OF"},
-        {Op::Rol, 8, 0x81, 1, false, Flag::OF, "OF = 1 : CF et le bit 7 du résultat diffèrent"},
-        {Op::Mul, 8, 16, 16, false, Flag::PF,
-         "PF = ? : indéfini après mul : seuls CF et OF sont définis"},
-        {Op::Imul, 8, 0x80, 0xFF, false, Flag::OF,
-         "OF = 1 : comme CF : le produit signé ne tient pas sur 8 bits (moitié haute différente "
-         "du signe étendu)"},
-        {Op::And, 8, 0x0F, 0xF0, false, Flag::AF, "AF = ? : indéfini après une opération logique"},
-        {Op::Xor, 8, 3, 0, false, Flag::PF,
-         "PF = 1 : l'octet bas du résultat ($03) a 2 bits à 1, nombre pair"},
-        {Op::Neg, 8, 0x80, 0, false, Flag::OF, "OF = 1 : A est -2^7, sans opposé sur 8 bits"},
-        {Op::Dec, 16, 0x10, 0, false, Flag::AF,
-         "AF = 1 : quartets bas $0 - $1 : emprunt du bit 3 au bit 4"},
-        {Op::Cmp, 64, 0, 0, false, Flag::ZF, "ZF = 1 : résultat nul"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FlagReason(Execute(c.op, c.width, c.a, c.b, c.carry), c.flag), c.reason);
-}
-
-// Every cell of every row begins with the value it explains.
-TEST(FlagReason, BeginsWithTheFlagAndItsMark) {
-    std::mt19937_64 random(0x574859);
-    for (std::size_t i = 0; i < kOpCount; ++i)
-        for (const unsigned width : kWidths)
-            for (int run = 0; run < 20; ++run) {
-                const Execution e =
-                    Execute(static_cast<Op>(i), width, random(), random() % 70, run % 2 != 0);
-                for (std::size_t f = 0; f < kFlagCount; ++f) {
-                    const std::string head = std::string(kFlagNames[f]) + " = " +
-                                             std::string(FlagMark(e.flags[f])) + " : ";
-                    const std::string reason = FlagReason(e, static_cast<Flag>(f));
-                    ASSERT_TRUE(reason.starts_with(head) && reason.size() > head.size() + 5)
-                        << reason;
-                }
-            }
 }
 
 } // namespace
