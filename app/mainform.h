@@ -130,5 +130,5 @@ class TMainForm : public QWidget {
     // Every pattern the window has held, and where Alt+Left and Alt+Right stand in it.
     views::History CommitHistory;
 
-    friend class tst_MainForm;
+    friend class TMainFormPeer; // the window tests, tests/app/window_driver.h
 };

@@ -27,7 +27,7 @@ using window_driver::Type;
 enum class Act { IntEnter, DoubleEnter, SignClick, IntUp, DoubleDown, PageUp, SwapBytes };
 Q_DECLARE_METATYPE(Act)
 
-class tst_MainForm : public QObject, private window_driver::OpenWindow {
+class tst_History : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -46,7 +46,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     void startsFromAPattern();
 
   private:
-    const views::History &History() const { return form->CommitHistory; }
+    const views::History &History() const { return TMainFormPeer::CommitHistory(*form); }
 
     void EnterBits(quint64 bits) {
         Enter(edInt, QStringLiteral("$%1").arg(bits, 16, 16, QLatin1Char('0')));
@@ -54,13 +54,13 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
 
     // Every view shows the pattern, and the flags line its sum with the stored addend.
     void CheckShows(quint64 bits) {
-        QCOMPARE(std::bit_cast<quint64>(form->Value), bits);
+        QCOMPARE(std::bit_cast<quint64>(TMainFormPeer::Value(*form)), bits);
         for (const ViewText &view : ViewTexts(bits)) {
             const QWidget *control = form->findChild<QWidget *>(QLatin1String(view.control));
             QCOMPARE(control->property("text").toString(), view.text);
         }
-        const std::string flags =
-            views::FlagsLine(views::SumFlags(std::bit_cast<qint64>(bits), form->IntAdd));
+        const std::string flags = views::FlagsLine(
+            views::SumFlags(std::bit_cast<qint64>(bits), TMainFormPeer::IntAdd(*form)));
         QCOMPARE(txtFlags->text(), QString::fromLatin1(flags.data()));
     }
 
@@ -76,7 +76,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     }
 };
 
-void tst_MainForm::everyKindOfCommitEnters_data() {
+void tst_History::everyKindOfCommitEnters_data() {
     QTest::addColumn<quint64>("start");
     QTest::addColumn<Act>("act");
     QTest::addColumn<QString>("text");
@@ -99,7 +99,7 @@ void tst_MainForm::everyKindOfCommitEnters_data() {
 }
 
 // Each commit enters with its origin; a typed text committed by a step enters on its own.
-void tst_MainForm::everyKindOfCommitEnters() {
+void tst_History::everyKindOfCommitEnters() {
     QFETCH(quint64, start);
     QFETCH(Act, act);
     QFETCH(QString, text);
@@ -141,7 +141,7 @@ void tst_MainForm::everyKindOfCommitEnters() {
 
 // Commits that leave the pattern as it was: the same text again, another spelling of it, a
 // refused text, the double entry's own text, a step at the end of the range, the addend.
-void tst_MainForm::unchangedPatternAddsNothing() {
+void tst_History::unchangedPatternAddsNothing() {
     Enter(edInt, QStringLiteral("42"));
     QCOMPARE(History().Size(), std::size_t{2});
     Enter(edInt, QStringLiteral("42"));
@@ -159,7 +159,7 @@ void tst_MainForm::unchangedPatternAddsNothing() {
     QCOMPARE(History().Size(), std::size_t{3});
 }
 
-void tst_MainForm::backAndForward_data() {
+void tst_History::backAndForward_data() {
     QTest::addColumn<QString>("focus");
     QTest::newRow("integer entry") << QStringLiteral("edInt");
     QTest::newRow("double entry") << QStringLiteral("edDouble");
@@ -168,7 +168,7 @@ void tst_MainForm::backAndForward_data() {
 
 // From wherever the focus is, Alt+Left and Alt+Right walk the history and commit its
 // patterns as an integer commit does, the flags line included; at the ends nothing changes.
-void tst_MainForm::backAndForward() {
+void tst_History::backAndForward() {
     QFETCH(QString, focus);
     Enter(edIntAdd, QStringLiteral("1"));
     Enter(edInt, QStringLiteral("1"));
@@ -193,7 +193,7 @@ void tst_MainForm::backAndForward() {
     QCOMPARE(History().Size(), std::size_t{4});
 }
 
-void tst_MainForm::newCommitDropsTheForwardPart() {
+void tst_History::newCommitDropsTheForwardPart() {
     Enter(edInt, QStringLiteral("1"));
     Enter(edInt, QStringLiteral("2"));
     Enter(edInt, QStringLiteral("3"));
@@ -209,7 +209,7 @@ void tst_MainForm::newCommitDropsTheForwardPart() {
 }
 
 // Past a thousand entries the oldest go: after 1,005 steps up from 0, going back stops at 6.
-void tst_MainForm::holdsAThousandEntries() {
+void tst_History::holdsAThousandEntries() {
     QTest::mouseClick(edInt, Qt::LeftButton);
     for (int step = 0; step < 1005; ++step)
         QTest::keyClick(edInt, Qt::Key_Up);
@@ -223,7 +223,7 @@ void tst_MainForm::holdsAThousandEntries() {
 // The Historique tab lists every entry as the views write its row, the current one marked,
 // follows new commits, and a double-click or Enter on a row returns there, the entries
 // ahead kept, as Alt+Left does.
-void tst_MainForm::laboratoryListsAndReturns() {
+void tst_History::laboratoryListsAndReturns() {
     for (const char *text : {"1", "2", "3"})
         Enter(edInt, QLatin1String(text));
     QTest::keyClick(edInt, Qt::Key_F2);
@@ -274,7 +274,7 @@ void tst_MainForm::laboratoryListsAndReturns() {
     QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Double"));
 }
 
-void tst_MainForm::startsFromAPattern_data() {
+void tst_History::startsFromAPattern_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<quint64>("bits");
     QTest::newRow("sixteen digits")
@@ -285,7 +285,7 @@ void tst_MainForm::startsFromAPattern_data() {
 
 // Started on a pattern, the window shows it as after an integer commit, and the history has
 // nowhere to go back to.
-void tst_MainForm::startsFromAPattern() {
+void tst_History::startsFromAPattern() {
     QFETCH(QString, text);
     QFETCH(quint64, bits);
     Enter(edIntAdd, QStringLiteral("1"));
@@ -300,5 +300,5 @@ void tst_MainForm::startsFromAPattern() {
     CheckShows(bits);
 }
 
-QTEST_MAIN(tst_MainForm)
+QTEST_MAIN(tst_History)
 #include "history_test.moc"

@@ -52,7 +52,7 @@ QStringList ItemTexts(const QMenu &menu) {
 
 } // namespace
 
-class tst_MainForm : public QObject, private window_driver::OpenWindow {
+class tst_Keyboard : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -78,7 +78,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     void frenchStandardMenu();
 
   private:
-    quint64 ValueBits() const { return std::bit_cast<quint64>(form->Value); }
+    quint64 ValueBits() const { return std::bit_cast<quint64>(TMainFormPeer::Value(*form)); }
 
     void EnterBits(quint64 bits) {
         Enter(edInt, QStringLiteral("$%1").arg(bits, 16, 16, QLatin1Char('0')));
@@ -112,22 +112,22 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     bool french = false;
 };
 
-void tst_MainForm::initTestCase() {
+void tst_Keyboard::initTestCase() {
     french = InstallQtFrench(*qApp);
 }
 
-void tst_MainForm::init() {
+void tst_Keyboard::init() {
     QVERIFY(Open());
 }
 
-void tst_MainForm::cleanup() {
+void tst_Keyboard::cleanup() {
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     form.reset();
 }
 
 // A box with the focus looks different from the same box without it, and only then.
-void tst_MainForm::boxesShowTheirFocus() {
+void tst_Keyboard::boxesShowTheirFocus() {
     EnterBits(0x3FF0000000000001);
     for (QLabel *box : {txtHexa, txtBin, txtSign, txtExp, txtMant}) {
         edInt->setFocus(Qt::TabFocusReason);
@@ -139,7 +139,7 @@ void tst_MainForm::boxesShowTheirFocus() {
     }
 }
 
-void tst_MainForm::bitCursorKeys_data() {
+void tst_Keyboard::bitCursorKeys_data() {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("bit");
     const int left = Qt::Key_Left, right = Qt::Key_Right, home = Qt::Key_Home, end = Qt::Key_End;
@@ -154,7 +154,7 @@ void tst_MainForm::bitCursorKeys_data() {
 }
 
 // The cursor's bit is the focused child, and its tooltip shows under the digit.
-void tst_MainForm::bitCursorKeys() {
+void tst_Keyboard::bitCursorKeys() {
     QFETCH(QList<int>, keys);
     QFETCH(int, bit);
 
@@ -172,7 +172,7 @@ void tst_MainForm::bitCursorKeys() {
     QCOMPARE(ValueBits(), pattern);
 }
 
-void tst_MainForm::bitCursorFlips_data() {
+void tst_Keyboard::bitCursorFlips_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Space") << int(Qt::Key_Space);
     QTest::newRow("Enter") << int(Qt::Key_Return);
@@ -180,7 +180,7 @@ void tst_MainForm::bitCursorFlips_data() {
 }
 
 // The key flips the cursor's bit as a click does, and again back; the name follows.
-void tst_MainForm::bitCursorFlips() {
+void tst_Keyboard::bitCursorFlips() {
     QFETCH(int, key);
     EnterBits(0x3FF0000000000000);
     TabTo(txtBin);
@@ -198,7 +198,7 @@ void tst_MainForm::bitCursorFlips() {
     QCOMPARE(ValueBits(), quint64{0x3FF0000000000000});
 }
 
-void tst_MainForm::signBoxFlipsFromTheKeyboard() {
+void tst_Keyboard::signBoxFlipsFromTheKeyboard() {
     EnterBits(0x4000000000000000);
     TabTo(txtSign);
     QTest::keyClick(txtSign, Qt::Key_Space);
@@ -209,7 +209,7 @@ void tst_MainForm::signBoxFlipsFromTheKeyboard() {
 
 // Every bit of random patterns is a check box named for its index, field and value; the
 // line names its bits from bit 63 down.
-void tst_MainForm::accessibleBits() {
+void tst_Keyboard::accessibleBits() {
     QAccessibleInterface *line = BinaryLine();
     QVERIFY(line);
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Chiffres binaires"));
@@ -235,7 +235,7 @@ void tst_MainForm::accessibleBits() {
 
 // A bit's toggle action flips it as a click does; its place on the screen is its digit,
 // where a click flips the same bit.
-void tst_MainForm::accessibleBitActionsAndPlaces() {
+void tst_Keyboard::accessibleBitActionsAndPlaces() {
     QAccessibleInterface *line = BinaryLine();
     for (const int bit : {63, 60, 52, 51, 31, 0}) {
         QAccessibleInterface *child = line->child(63 - bit);
@@ -252,7 +252,7 @@ void tst_MainForm::accessibleBitActionsAndPlaces() {
     }
 }
 
-void tst_MainForm::contextMenuFromTheKeyboard_data() {
+void tst_Keyboard::contextMenuFromTheKeyboard_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -267,7 +267,7 @@ void tst_MainForm::contextMenuFromTheKeyboard_data() {
 }
 
 // The focused control's own context menu opens, with the Copy submenu in it.
-void tst_MainForm::contextMenuFromTheKeyboard() {
+void tst_Keyboard::contextMenuFromTheKeyboard() {
     QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -284,14 +284,14 @@ void tst_MainForm::contextMenuFromTheKeyboard() {
                 .contains(form->mapFromGlobal(menu->geometry().topLeft())));
 }
 
-void tst_MainForm::menuOpensAtTheBitCursor_data() {
+void tst_Keyboard::menuOpensAtTheBitCursor_data() {
     QTest::addColumn<bool>("shiftF10"); // else a request such as X11 makes of the Menu key
     QTest::newRow("Shift+F10") << true;
     QTest::newRow("request at the centre") << false;
 }
 
 // The binary line's menu opens under the digit of the cursor's bit.
-void tst_MainForm::menuOpensAtTheBitCursor() {
+void tst_Keyboard::menuOpensAtTheBitCursor() {
     QFETCH(bool, shiftF10);
     TabTo(txtBin);
     QTest::keyClick(txtBin, Qt::Key_End);
@@ -312,7 +312,7 @@ void tst_MainForm::menuOpensAtTheBitCursor() {
 }
 
 // Tab to the hex line, open its menu and choose the byte swap, with keys only.
-void tst_MainForm::byteSwapWithTheKeyboardAlone() {
+void tst_Keyboard::byteSwapWithTheKeyboardAlone() {
     EnterBits(0x0102030405060708);
     TabTo(txtHexa);
     QTest::keyClick(txtHexa, Qt::Key_F10, Qt::ShiftModifier);
@@ -326,7 +326,7 @@ void tst_MainForm::byteSwapWithTheKeyboardAlone() {
     QCOMPARE(ValueBits(), quint64{0x0807060504030201});
 }
 
-void tst_MainForm::keysCloseTheWindow_data() {
+void tst_Keyboard::keysCloseTheWindow_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::newRow("Ctrl+Q in an entry") << "edDouble" << int(Qt::Key_Q);
@@ -335,7 +335,7 @@ void tst_MainForm::keysCloseTheWindow_data() {
     QTest::newRow("Ctrl+W in a box") << "txtMant" << int(Qt::Key_W);
 }
 
-void tst_MainForm::keysCloseTheWindow() {
+void tst_Keyboard::keysCloseTheWindow() {
     QFETCH(QString, control);
     QFETCH(int, key);
     auto *widget = form->findChild<QWidget *>(control);
@@ -346,7 +346,7 @@ void tst_MainForm::keysCloseTheWindow() {
 
 // Qt's French catalogue is found and gives the entries' standard menu in French, beside the
 // window's own "Copier comme".
-void tst_MainForm::frenchStandardMenu() {
+void tst_Keyboard::frenchStandardMenu() {
     QVERIFY(french);
     const QPoint at(5, 5);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, edInt->mapToGlobal(at));
@@ -359,5 +359,5 @@ void tst_MainForm::frenchStandardMenu() {
         QVERIFY2(texts.contains(QString::fromUtf8(item)), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
-QTEST_MAIN(tst_MainForm)
+QTEST_MAIN(tst_Keyboard)
 #include "keyboard_test.moc"

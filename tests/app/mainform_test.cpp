@@ -74,9 +74,13 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     void boxTextSelectableWithoutFocus();
 
   private:
-    std::uint64_t ValueBits() const { return std::bit_cast<std::uint64_t>(form->Value); }
-    std::uint64_t DoubleBits() const { return std::bit_cast<std::uint64_t>(form->DoubleValue); }
-    std::int64_t StoredAddend() const { return form->IntAdd; }
+    std::uint64_t ValueBits() const {
+        return std::bit_cast<std::uint64_t>(TMainFormPeer::Value(*form));
+    }
+    std::uint64_t DoubleBits() const {
+        return std::bit_cast<std::uint64_t>(TMainFormPeer::DoubleValue(*form));
+    }
+    std::int64_t StoredAddend() const { return TMainFormPeer::IntAdd(*form); }
 
     template <typename T> T *Control(const char *name) const {
         T *control = window_driver::Find<T>(*form, QLatin1String(name));

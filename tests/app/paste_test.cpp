@@ -21,7 +21,7 @@
 using window_driver::Enter;
 using window_driver::Type;
 
-class tst_MainForm : public QObject, private window_driver::OpenWindow {
+class tst_Paste : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -37,21 +37,21 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
 
   private:
     void CheckShows(quint64 bits) {
-        QCOMPARE(std::bit_cast<quint64>(form->Value), bits);
+        QCOMPARE(std::bit_cast<quint64>(TMainFormPeer::Value(*form)), bits);
         for (const ViewText &view : ViewTexts(bits)) {
             const QWidget *control = form->findChild<QWidget *>(QLatin1String(view.control));
             QCOMPARE(control->property("text").toString(), view.text);
         }
     }
-    const views::History &History() const { return form->CommitHistory; }
+    const views::History &History() const { return TMainFormPeer::CommitHistory(*form); }
 };
 
-void tst_MainForm::init() {
+void tst_Paste::init() {
     QVERIFY(Open());
     Enter(edInt, QStringLiteral("7"));
 }
 
-void tst_MainForm::pastedTexts_data() {
+void tst_Paste::pastedTexts_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<quint64>("pattern");
     QTest::newRow("C literal") << QStringLiteral("0x3FB999999999999AULL")
@@ -72,7 +72,7 @@ void tst_MainForm::pastedTexts_data() {
 
 // From an entry or from nowhere in particular, the pasted pattern is committed and entered
 // in the history as pasted.
-void tst_MainForm::pastedTexts() {
+void tst_Paste::pastedTexts() {
     QFETCH(QString, clipboard);
     QFETCH(quint64, pattern);
     QGuiApplication::clipboard()->setText(clipboard);
@@ -87,7 +87,7 @@ void tst_MainForm::pastedTexts() {
     CheckShows(pattern);
 }
 
-void tst_MainForm::refusedTexts_data() {
+void tst_Paste::refusedTexts_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("reason");
     QTest::newRow("empty") << QString() << QStringLiteral("Presse-papiers vide");
@@ -104,7 +104,7 @@ void tst_MainForm::refusedTexts_data() {
 }
 
 // Nothing changes, nothing enters the history, and the reason shows at the pointer.
-void tst_MainForm::refusedTexts() {
+void tst_Paste::refusedTexts() {
     QFETCH(QString, clipboard);
     QFETCH(QString, reason);
     QGuiApplication::clipboard()->setText(clipboard);
@@ -117,7 +117,7 @@ void tst_MainForm::refusedTexts() {
 }
 
 // Each entry's and each box's menu has the item, with its shortcut; picking it pastes.
-void tst_MainForm::everyContextMenuOffersIt() {
+void tst_Paste::everyContextMenuOffersIt() {
     std::uint64_t pattern = 100;
     for (QWidget *control :
          std::initializer_list<QWidget *>{edInt, edDouble, edIntAdd, txtIntAdd, txtFlags, txtHexa,
@@ -140,7 +140,7 @@ void tst_MainForm::everyContextMenuOffersIt() {
 }
 
 // Text being typed into an entry is committed before the paste, so that the history holds it.
-void tst_MainForm::typedTextIsCommittedFirst() {
+void tst_Paste::typedTextIsCommittedFirst() {
     QGuiApplication::clipboard()->setText(QStringLiteral("$FF"));
     Type(edInt, QStringLiteral("42"));
     QTest::keyClick(edInt, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
@@ -148,5 +148,5 @@ void tst_MainForm::typedTextIsCommittedFirst() {
     QCOMPARE(History()[History().Current() - 1].pattern, std::uint64_t{42});
 }
 
-QTEST_MAIN(tst_MainForm)
+QTEST_MAIN(tst_Paste)
 #include "paste_test.moc"

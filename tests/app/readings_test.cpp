@@ -51,7 +51,7 @@ const char *const kMenuControls[] = {"edInt",   "edDouble", "edIntAdd", "txtIntA
 
 } // namespace
 
-class tst_MainForm : public QObject, private window_driver::OpenWindow {
+class tst_Readings : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -128,15 +128,15 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     }
 };
 
-void tst_MainForm::init() {
+void tst_Readings::init() {
     QVERIFY(Open());
 }
 
-void tst_MainForm::cleanup() {
+void tst_Readings::cleanup() {
     form.reset();
 }
 
-void tst_MainForm::tipsAfterCommit_data() {
+void tst_Readings::tipsAfterCommit_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("text");
     QTest::addColumn<quint64>("bits");
@@ -156,7 +156,7 @@ void tst_MainForm::tipsAfterCommit_data() {
 }
 
 // The accents come through: the window writes these texts as UTF-8.
-void tst_MainForm::tipsAfterCommit() {
+void tst_Readings::tipsAfterCommit() {
     QFETCH(QString, entry);
     QFETCH(QString, text);
     QFETCH(quint64, bits);
@@ -168,7 +168,7 @@ void tst_MainForm::tipsAfterCommit() {
 }
 
 // Every other way the pattern changes refreshes the tips with the views.
-void tst_MainForm::tipsFollowStepsFlipsAndSwaps() {
+void tst_Readings::tipsFollowStepsFlipsAndSwaps() {
     Enter(edDouble, QStringLiteral("1"));
     QTest::keyClick(edDouble, Qt::Key_Up);
     CheckTips(0x3FF0000000000001);
@@ -179,14 +179,14 @@ void tst_MainForm::tipsFollowStepsFlipsAndSwaps() {
     QTest::mouseClick(Control<QLabel>("txtSign"), Qt::LeftButton);
     CheckTips(0xBFE0000000000001);
     QVERIFY(Control<QLabel>("txtExp")->toolTip().contains(QStringLiteral("1022 - 1023 = -1")));
-    form->txtHexaSwapBytes();
+    TMainFormPeer::SwapBytes(*form);
     CheckTips(0x010000000000E0BF);
     Enter(edInt, QStringLiteral("-1"));
     CheckTips(0xFFFFFFFFFFFFFFFF);
 }
 
 // The flags tip follows the sum line, the addend's preview included.
-void tst_MainForm::flagsTipFollowsTheAddendAsTyped() {
+void tst_Readings::flagsTipFollowsTheAddendAsTyped() {
     auto *txtFlags = Control<QLabel>("txtFlags");
     Enter(edInt, QStringLiteral("1"));
     Enter(edIntAdd, QStringLiteral("1"));
@@ -201,7 +201,7 @@ void tst_MainForm::flagsTipFollowsTheAddendAsTyped() {
     QVERIFY(txtFlags->toolTip().contains(QStringLiteral("JL (SF ≠ OF) : non pris")));
 }
 
-void tst_MainForm::copyMenuOfEveryControl_data() {
+void tst_Readings::copyMenuOfEveryControl_data() {
     QTest::addColumn<QString>("control");
     for (const char *name : kMenuControls)
         QTest::newRow(name) << QString::fromLatin1(name);
@@ -209,7 +209,7 @@ void tst_MainForm::copyMenuOfEveryControl_data() {
 
 // Committed as 0.1 through the double entry; each item puts its text on the clipboard. The
 // addend's entry and echo copy the addend's readings, so there 0.1's bits are the addend.
-void tst_MainForm::copyMenuOfEveryControl() {
+void tst_Readings::copyMenuOfEveryControl() {
     QFETCH(QString, control);
     const bool addendMenu =
         control == QStringLiteral("edIntAdd") || control == QStringLiteral("txtIntAdd");
@@ -252,7 +252,7 @@ void tst_MainForm::copyMenuOfEveryControl() {
 
 // Text half typed into an entry is not what the menu copies, and an addend being typed does
 // not change the pattern; the menu of the entry being edited leaves its text alone.
-void tst_MainForm::copyMenuCopiesTheStoredValue() {
+void tst_Readings::copyMenuCopiesTheStoredValue() {
     Enter(edInt, QStringLiteral("-2"));
     Type(edIntAdd, QStringLiteral("5"));
     Type(edInt, QStringLiteral("42"));
@@ -269,7 +269,7 @@ void tst_MainForm::copyMenuCopiesTheStoredValue() {
 }
 
 // No not-a-number has one, the double entry's own among them: the entry refuses "Nan".
-void tst_MainForm::noRoundTripTextDisablesItsItem() {
+void tst_Readings::noRoundTripTextDisablesItsItem() {
     for (const QString &hex :
          {QStringLiteral("7FF0000000000001"), QStringLiteral("FFF8000000000000")}) {
         Enter(edInt, QLatin1Char('$') + hex);
@@ -281,5 +281,5 @@ void tst_MainForm::noRoundTripTextDisablesItsItem() {
     }
 }
 
-QTEST_MAIN(tst_MainForm)
+QTEST_MAIN(tst_Readings)
 #include "readings_test.moc"

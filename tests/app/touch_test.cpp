@@ -55,7 +55,7 @@ enum class Entry { Int, Double, IntAdd };
 
 Q_DECLARE_METATYPE(Entry)
 
-class tst_MainForm : public QObject, private window_driver::OpenWindow {
+class tst_Touch : public QObject, private window_driver::OpenWindow {
     Q_OBJECT
 
   private Q_SLOTS:
@@ -83,7 +83,7 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     void byteSwapFromTheHexMenu();
 
   private:
-    quint64 ValueBits() const { return std::bit_cast<quint64>(form->Value); }
+    quint64 ValueBits() const { return std::bit_cast<quint64>(TMainFormPeer::Value(*form)); }
 
     QLineEdit *EntryOf(Entry entry) const {
         return entry == Entry::Int ? edInt : entry == Entry::Double ? edDouble : edIntAdd;
@@ -97,14 +97,14 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     // Every view of the pattern shows these bits, and the sum line those of the stored addend.
     void CheckShows(quint64 bits) {
         QCOMPARE(ValueBits(), bits);
-        QCOMPARE(std::bit_cast<quint64>(form->DoubleValue), bits);
+        QCOMPARE(std::bit_cast<quint64>(TMainFormPeer::DoubleValue(*form)), bits);
         for (const ViewText &view : ViewTexts(bits)) {
             const QWidget *control = form->findChild<QWidget *>(QLatin1String(view.control));
             QCOMPARE(control->property("text").toString(), view.text);
         }
-        QCOMPARE(
-            txtFlags->text(),
-            Latin1(views::FlagsLine(views::SumFlags(std::bit_cast<qint64>(bits), form->IntAdd))));
+        QCOMPARE(txtFlags->text(),
+                 Latin1(views::FlagsLine(
+                     views::SumFlags(std::bit_cast<qint64>(bits), TMainFormPeer::IntAdd(*form)))));
     }
 
     // The middle of a column of the binary line, found as a person finds it: by the ink. With
@@ -140,19 +140,19 @@ class tst_MainForm : public QObject, private window_driver::OpenWindow {
     int inkOrigin = -1, advance = 0;
 };
 
-void tst_MainForm::init() {
+void tst_Touch::init() {
     inkOrigin = -1;
     QVERIFY(Open());
     Enter(edIntAdd, QStringLiteral("1"));
 }
 
-void tst_MainForm::cleanup() {
+void tst_Touch::cleanup() {
     form.reset();
 }
 
 // Columns: the first digit, the last, the digits on both sides of a group space, the lowest
 // exponent bit, and the sign box.
-void tst_MainForm::clickFlipsOneBit_data() {
+void tst_Touch::clickFlipsOneBit_data() {
     QTest::addColumn<quint64>("start");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("bit");
@@ -168,7 +168,7 @@ void tst_MainForm::clickFlipsOneBit_data() {
     QTest::newRow("-0, sign box") << kMinusZero << kSignBox << 63;
 }
 
-void tst_MainForm::clickFlipsOneBit() {
+void tst_Touch::clickFlipsOneBit() {
     QFETCH(quint64, start);
     QFETCH(int, column);
     QFETCH(int, bit);
@@ -179,7 +179,7 @@ void tst_MainForm::clickFlipsOneBit() {
     CheckShows(start);
 }
 
-void tst_MainForm::clickOffTheDigitsDoesNothing_data() {
+void tst_Touch::clickOffTheDigitsDoesNothing_data() {
     QTest::addColumn<int>("column");
     QTest::newRow("first space") << 4;
     QTest::newRow("space between bytes") << 9;
@@ -187,7 +187,7 @@ void tst_MainForm::clickOffTheDigitsDoesNothing_data() {
     QTest::newRow("past the line") << 85;
 }
 
-void tst_MainForm::clickOffTheDigitsDoesNothing() {
+void tst_Touch::clickOffTheDigitsDoesNothing() {
     QFETCH(int, column);
     EnterBits(0x0123456789ABCDEF);
     QTest::mouseClick(txtBin, Qt::LeftButton, {}, PlaceOf(column));
@@ -196,7 +196,7 @@ void tst_MainForm::clickOffTheDigitsDoesNothing() {
     CheckShows(0x0123456789ABCDEF);
 }
 
-void tst_MainForm::dragSelectsAndFlipsNothing() {
+void tst_Touch::dragSelectsAndFlipsNothing() {
     EnterBits(0x0123456789ABCDEF);
     QTest::mousePress(txtBin, Qt::LeftButton, {}, PlaceOf(0));
     QTest::mouseMove(txtBin, PlaceOf(5));
@@ -207,7 +207,7 @@ void tst_MainForm::dragSelectsAndFlipsNothing() {
              qPrintable(txtBin->selectedText()));
 }
 
-void tst_MainForm::doubleClickFlipsOnce() {
+void tst_Touch::doubleClickFlipsOnce() {
     EnterBits(0);
     DoubleClick(txtBin, PlaceOf(78));
     CheckShows(1);
@@ -217,7 +217,7 @@ void tst_MainForm::doubleClickFlipsOnce() {
 
 // The entry's text is committed as leaving it commits it, then the bit of the result flips;
 // a refused text changes nothing and stays where it was typed.
-void tst_MainForm::clickCommitsEditedEntryFirst_data() {
+void tst_Touch::clickCommitsEditedEntryFirst_data() {
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<quint64>("flipped");
@@ -230,7 +230,7 @@ void tst_MainForm::clickCommitsEditedEntryFirst_data() {
     QTest::newRow("addend") << Entry::IntAdd << "-7" << quint64{0x0123456789ABCDEE} << qint64{-7};
 }
 
-void tst_MainForm::clickCommitsEditedEntryFirst() {
+void tst_Touch::clickCommitsEditedEntryFirst() {
     QFETCH(Entry, entry);
     QFETCH(QString, typed);
     QFETCH(quint64, flipped);
@@ -239,7 +239,7 @@ void tst_MainForm::clickCommitsEditedEntryFirst() {
     QLineEdit *field = EntryOf(entry);
     Type(field, typed);
     QTest::mouseClick(txtBin, Qt::LeftButton, {}, PlaceOf(78));
-    QCOMPARE(form->IntAdd, addend);
+    QCOMPARE(TMainFormPeer::IntAdd(*form), addend);
     QVERIFY(field->hasFocus());
     if (entry == Entry::Int && flipped == 0x0123456789ABCDEE) {
         // The refused text changed nothing, the flip rewrote the views.
@@ -250,7 +250,7 @@ void tst_MainForm::clickCommitsEditedEntryFirst() {
 }
 
 // The offscreen platform has no accessibility bridge, so the description itself is checked.
-void tst_MainForm::flipIsAnnounced() {
+void tst_Touch::flipIsAnnounced() {
     const QString help = txtBin->accessibleDescription();
     QVERIFY(help.contains(QStringLiteral("clic")));
     EnterBits(0);
@@ -262,7 +262,7 @@ void tst_MainForm::flipIsAnnounced() {
     QCOMPARE(txtBin->accessibleDescription(), help + QStringLiteral(" Bit 0 mis à 1."));
 }
 
-void tst_MainForm::pointerAndToolTipOverTheDigits_data() {
+void tst_Touch::pointerAndToolTipOverTheDigits_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("tip"); // empty: no tip, the text pointer
     QTest::newRow("first digit") << 0
@@ -275,7 +275,7 @@ void tst_MainForm::pointerAndToolTipOverTheDigits_data() {
     QTest::newRow("space") << 14 << "";
 }
 
-void tst_MainForm::pointerAndToolTipOverTheDigits() {
+void tst_Touch::pointerAndToolTipOverTheDigits() {
     QFETCH(int, column);
     QFETCH(QString, tip);
     EnterBits(0);
@@ -292,7 +292,7 @@ void tst_MainForm::pointerAndToolTipOverTheDigits() {
     QToolTip::hideText();
 }
 
-void tst_MainForm::integerSteps_data() {
+void tst_Touch::integerSteps_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("up");
     QTest::addColumn<qint64>("result");
@@ -307,7 +307,7 @@ void tst_MainForm::integerSteps_data() {
 }
 
 // The text is committed as Enter commits it, then the stored value steps; typed, not entered.
-void tst_MainForm::integerSteps() {
+void tst_Touch::integerSteps() {
     QFETCH(QString, typed);
     QFETCH(bool, up);
     QFETCH(qint64, result);
@@ -318,7 +318,7 @@ void tst_MainForm::integerSteps() {
     QVERIFY(edInt->hasFocus());
 }
 
-void tst_MainForm::doubleSteps_data() {
+void tst_Touch::doubleSteps_data() {
     QTest::addColumn<quint64>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<quint64>("result");
@@ -352,7 +352,7 @@ void tst_MainForm::doubleSteps_data() {
     QTest::newRow("NaN page up stays") << kQuietNan << pgUp << kQuietNan;
 }
 
-void tst_MainForm::doubleSteps() {
+void tst_Touch::doubleSteps() {
     QFETCH(quint64, start);
     QFETCH(int, key);
     QFETCH(quint64, result);
@@ -363,7 +363,7 @@ void tst_MainForm::doubleSteps() {
     QVERIFY(edDouble->hasFocus());
 }
 
-void tst_MainForm::addendSteps_data() {
+void tst_Touch::addendSteps_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("up");
     QTest::addColumn<qint64>("result");
@@ -375,20 +375,20 @@ void tst_MainForm::addendSteps_data() {
 }
 
 // The addend is committed, stepped, stored and shown; the value stays.
-void tst_MainForm::addendSteps() {
+void tst_Touch::addendSteps() {
     QFETCH(QString, typed);
     QFETCH(bool, up);
     QFETCH(qint64, result);
     EnterBits(0x0123456789ABCDEF);
     Type(edIntAdd, typed);
     QTest::keyClick(edIntAdd, up ? Qt::Key_Up : Qt::Key_Down);
-    QCOMPARE(form->IntAdd, result);
+    QCOMPARE(TMainFormPeer::IntAdd(*form), result);
     QCOMPARE(edIntAdd->text(), Latin1(numtext::Int64Text(result)));
     CheckShows(0x0123456789ABCDEF);
 }
 
 // A held key sends presses marked as repeats; each one steps.
-void tst_MainForm::heldKeyRepeats() {
+void tst_Touch::heldKeyRepeats() {
     EnterBits(0);
     QTest::mouseClick(edDouble, Qt::LeftButton);
     for (int i = 0; i < 3; ++i) {
@@ -402,7 +402,7 @@ void tst_MainForm::heldKeyRepeats() {
 
 // The menu opens where the pointer is; the item is picked with the mouse. An entry being
 // edited is committed first, as for a flip.
-void tst_MainForm::byteSwapFromTheHexMenu() {
+void tst_Touch::byteSwapFromTheHexMenu() {
     EnterBits(0x0123456789ABCDEF);
     Type(edInt, QStringLiteral("$0123456789ABCDEE"));
     QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(20, 10),
@@ -420,5 +420,5 @@ void tst_MainForm::byteSwapFromTheHexMenu() {
     CheckShows(0xEECDAB8967452301);
 }
 
-QTEST_MAIN(tst_MainForm)
+QTEST_MAIN(tst_Touch)
 #include "touch_test.moc"

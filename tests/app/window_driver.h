@@ -11,7 +11,19 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+
+// The window tests' one way into TMainForm's fields and handlers, which the window keeps
+// private: what a person cannot read off a control, and the byte swap a double-click runs.
+class TMainFormPeer {
+  public:
+    static std::int64_t Value(const TMainForm &form) { return form.Value; }
+    static std::uint64_t DoubleValue(const TMainForm &form) { return form.DoubleValue; }
+    static std::int64_t IntAdd(const TMainForm &form) { return form.IntAdd; }
+    static const views::History &CommitHistory(const TMainForm &form) { return form.CommitHistory; }
+    static void SwapBytes(TMainForm &form) { form.txtHexaSwapBytes(); }
+};
 
 namespace window_driver {
 
