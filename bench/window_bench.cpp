@@ -3,7 +3,9 @@
 // platform unless another is chosen. BM_AddendKeystroke/lab_closed is the same keystroke
 // with the laboratory never opened. BM_BitFlip flips bit 52 of the binary line with Space at
 // its cursor (the tooltip and the accessibility events follow the cursor) or with a click on
-// its digit: the window rewrites every view either way.
+// its digit: the window rewrites every view either way. BM_HistoryStep walks a full history
+// with Alt+Left and Alt+Right, the laboratory's Historique tab in sight or the laboratory
+// never opened; a step should cost no more than BM_IntegerCommit/lab_closed.
 
 #include "lab/lab_window.h"
 #include "mainform.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTabWidget>
 
 #include <memory>
@@ -110,6 +113,57 @@ BENCHMARK(BM_IntegerCommit_LabClosed)->Name("BM_IntegerCommit/lab_closed")->UseR
 
 BENCHMARK(BM_AddendKeystroke_LabOpen)->Name("BM_AddendKeystroke/lab_open")->UseRealTime();
 BENCHMARK(BM_AddendKeystroke_LabClosed)->Name("BM_AddendKeystroke/lab_closed")->UseRealTime();
+
+void HistoryStep(benchmark::State &state, bool tab) {
+    Application();
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    QCoreApplication::processEvents();
+    auto *edInt = form->findChild<QLineEdit *>(QStringLiteral("edInt"));
+    edInt->setFocus();
+    constexpr int kEntries = 1000;
+    for (int i = 1; i < kEntries; ++i) {
+        edInt->setText(QString::number(i));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(edInt, &key);
+    }
+    if (tab) {
+        form->actions().front()->trigger(); // F2
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<TLabWindow *>(widget))
+                window->Tabs().setCurrentIndex(window->Tabs().count() - 1);
+    }
+    QCoreApplication::processEvents();
+    // What Alt+Left and Alt+Right do once the shortcut map has matched them.
+    QShortcut *back = nullptr, *forward = nullptr;
+    for (QShortcut *shortcut : form->findChildren<QShortcut *>()) {
+        if (shortcut->key() == QKeySequence(Qt::AltModifier | Qt::Key_Left))
+            back = shortcut;
+        if (shortcut->key() == QKeySequence(Qt::AltModifier | Qt::Key_Right))
+            forward = shortcut;
+    }
+    if (back == nullptr || forward == nullptr) {
+        state.SkipWithError("no Alt+Left or Alt+Right shortcut");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        // Back through most of the history, then forward to its end again.
+        Q_EMIT(i++ % (2 * (kEntries - 100)) < kEntries - 100 ? back : forward)->activated();
+        QCoreApplication::processEvents();
+    }
+    form.reset();
+    QCoreApplication::processEvents();
+}
+
+void BM_HistoryStep_TabShown(benchmark::State &state) {
+    HistoryStep(state, true);
+}
+void BM_HistoryStep_LabClosed(benchmark::State &state) {
+    HistoryStep(state, false);
+}
+BENCHMARK(BM_HistoryStep_TabShown)->Name("BM_HistoryStep/history_shown")->UseRealTime();
+BENCHMARK(BM_HistoryStep_LabClosed)->Name("BM_HistoryStep/lab_closed")->UseRealTime();
 
 void BitFlip(benchmark::State &state, bool key) {
     Application();

@@ -4,21 +4,113 @@
 #include "views/history.h"
 #include "views/lab.h"
 
+#include <QAbstractTableModel>
 #include <QEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTableWidget>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr int kColumns = static_cast<int>(views::kHistoryColumns.size());
+
+} // namespace
+
+// The history's entries as rows, their texts made when the view asks for them (the rows in
+// sight), the marked one in bold. A step back or forward changes two rows' fonts and nothing
+// else; entries that come or go reset the rows.
+class THistoryModel : public QAbstractTableModel {
+  public:
+    THistoryModel(const views::History &history, QObject *parent)
+        : QAbstractTableModel(parent), History(history) {}
+
+    void SetBoldFont(const QFont &font) { Bold = font; }
+
+    void Reset() {
+        beginResetModel();
+        CachedRow = -1;
+        Rows = static_cast<int>(History.Size());
+        Marked = -1;
+        endResetModel();
+    }
+
+    void Mark(int row) {
+        const int old = Marked;
+        Marked = row;
+        for (const int changed : {old, row})
+            if (changed >= 0 && changed < Rows)
+                Q_EMIT dataChanged(index(changed, 0), index(changed, kColumns - 1), {Qt::FontRole});
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : Rows;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : kColumns;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= Rows)
+            return {};
+        if (role == Qt::DisplayRole) {
+            // A view asks for a row's cells one after another: its texts are made once.
+            if (index.row() != CachedRow) {
+                CachedTexts = views::HistoryRow(History[static_cast<std::size_t>(index.row())]);
+                CachedRow = index.row();
+            }
+            return FromUtf8(CachedTexts[static_cast<std::size_t>(index.column())]);
+        }
+        if (role == Qt::FontRole && index.row() == Marked)
+            return Bold;
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < kColumns)
+            return FromUtf8(views::kHistoryColumns[static_cast<std::size_t>(section)]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+  private:
+    const views::History &History;
+    QFont Bold;
+    int Rows = 0;
+    int Marked = -1;
+    mutable int CachedRow = -1;
+    mutable std::array<std::string, 4> CachedTexts;
+};
+
+// The table, able to say how wide one cell wants to be as resizing to contents would, without
+// asking every row.
+class THistoryTable : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+    int CellWidth(const QModelIndex &index, const QFont &font) const {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.font = font;
+        return itemDelegateForIndex(index)->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
+    }
+};
+
 THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
-    : TLabTab(parent), History(history), tblHistory(new QTableWidget(this)) {
+    : TLabTab(parent), History(history), Model(new THistoryModel(history, this)),
+      tblHistory(new THistoryTable(this)) {
     tblHistory->setObjectName(QStringLiteral("tblHistory"));
-    tblHistory->setColumnCount(static_cast<int>(views::kHistoryColumns.size()));
-    QStringList headers;
-    for (const std::string_view column : views::kHistoryColumns)
-        headers << FromUtf8(column);
-    tblHistory->setHorizontalHeaderLabels(headers);
+    tblHistory->setModel(Model);
+    QFont bold = tblHistory->font();
+    bold.setBold(true);
+    Model->SetBoldFont(bold);
     tblHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblHistory->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -26,8 +118,8 @@ THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
     tblHistory->horizontalHeader()->setStretchLastSection(true);
     tblHistory->setAccessibleName(FromUtf8(views::kHistoryTabTitle));
     tblHistory->installEventFilter(this);
-    connect(tblHistory, &QTableWidget::cellDoubleClicked, this,
-            &THistoryTab::tblHistoryCellDoubleClicked);
+    connect(tblHistory, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { tblHistoryDoubleClicked(index.row()); });
 
     auto *help = new QLabel(FromUtf8(views::kHistoryHelp), this);
     help->setWordWrap(true);
@@ -37,7 +129,7 @@ THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
 }
 
 // Every change of the main window's pattern comes here while the tab is shown; the rows are
-// written again only when entries came or went.
+// made again only when entries came or went, and a step only moves the mark.
 void THistoryTab::ShowState(const LabState &) {
     if (!Shown || History.Revision() != ShownRevision)
         ShowRows();
@@ -48,30 +140,45 @@ void THistoryTab::ShowState(const LabState &) {
 bool THistoryTab::eventFilter(QObject *watched, QEvent *event) {
     if (watched == tblHistory && event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
-        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-            tblHistory->currentRow() >= 0) {
-            tblHistoryCellDoubleClicked(tblHistory->currentRow());
+        const int row = tblHistory->currentIndex().row();
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && row >= 0) {
+            tblHistoryDoubleClicked(row);
             return true;
         }
     }
     return TLabTab::eventFilter(watched, event);
 }
 
-void THistoryTab::tblHistoryCellDoubleClicked(int row) {
+void THistoryTab::tblHistoryDoubleClicked(int row) {
     if (row >= 0)
         Q_EMIT ReturnTo(static_cast<std::size_t>(row));
 }
 
+// Entries are only ever added at the end (those before may go), so after the first showing
+// only the last row is new to measure.
 void THistoryTab::ShowRows() {
+    const bool first = !Shown;
     Shown = true;
     ShownRevision = History.Revision();
     MarkedRow = -1;
-    tblHistory->setRowCount(static_cast<int>(History.Size()));
-    for (std::size_t index = 0; index < History.Size(); ++index) {
-        const std::array<std::string, 4> texts = views::HistoryRow(History[index]);
-        for (std::size_t column = 0; column < texts.size(); ++column)
-            tblHistory->setItem(static_cast<int>(index), static_cast<int>(column),
-                                new QTableWidgetItem(FromUtf8(texts[column])));
+    Model->Reset();
+    const int last = Model->rowCount() - 1;
+    FitColumns(first ? 0 : last, last);
+}
+
+// Columns as wide as the widest text they have shown, measured in bold, the current row's
+// font, so that marking a row never moves them; they do not narrow when entries go.
+void THistoryTab::FitColumns(int first, int last) {
+    QFont bold = tblHistory->font();
+    bold.setBold(true);
+    for (int column = 0; column + 1 < kColumns; ++column) {
+        int &width = ColumnWidths[static_cast<std::size_t>(column)];
+        if (first == 0)
+            width = std::max(width, tblHistory->horizontalHeader()->sectionSizeHint(column));
+        for (int row = std::max(first, 0); row <= last; ++row)
+            width = std::max(width, tblHistory->CellWidth(Model->index(row, column), bold));
+        if (tblHistory->columnWidth(column) != width)
+            tblHistory->setColumnWidth(column, width);
     }
 }
 
@@ -80,19 +187,8 @@ void THistoryTab::MarkCurrent() {
     const int row = static_cast<int>(History.Current());
     if (row == MarkedRow)
         return;
-    for (const int marked : {MarkedRow, row}) {
-        if (marked < 0)
-            continue;
-        for (int column = 0; column < tblHistory->columnCount(); ++column) {
-            QTableWidgetItem *item = tblHistory->item(marked, column);
-            QFont font = item->font();
-            font.setBold(marked == row);
-            item->setFont(font);
-        }
-    }
+    Model->Mark(row);
     MarkedRow = row;
-    // Sized after the bold row, which is the widest.
-    tblHistory->resizeColumnsToContents();
     tblHistory->selectRow(row);
-    tblHistory->scrollToItem(tblHistory->item(row, 0));
+    tblHistory->scrollTo(Model->index(row, 0));
 }

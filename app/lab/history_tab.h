@@ -2,10 +2,12 @@
 
 #include "lab_tab.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-class QTableWidget;
+class THistoryModel;
+class THistoryTable;
 namespace views {
 class History;
 }
@@ -27,13 +29,16 @@ class THistoryTab : public TLabTab {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    void tblHistoryCellDoubleClicked(int row);
+    void tblHistoryDoubleClicked(int row);
     void ShowRows();
+    void FitColumns(int first, int last);
     void MarkCurrent();
 
     const views::History &History;
-    QTableWidget *tblHistory;
+    THistoryModel *Model;
+    THistoryTable *tblHistory;
     std::uint64_t ShownRevision = 0;
     bool Shown = false;
     int MarkedRow = -1;
+    std::array<int, 4> ColumnWidths{};
 };

@@ -11,11 +11,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <bit>
@@ -235,24 +236,37 @@ void tst_History::laboratoryListsAndReturns() {
     QTabWidget &tabs = lab->Tabs();
     QCOMPARE(tabs.tabText(tabs.count() - 1), QStringLiteral("Historique"));
     tabs.setCurrentIndex(tabs.count() - 1);
-    auto *table = lab->findChild<QTableWidget *>(QStringLiteral("tblHistory"));
+    auto *table = lab->findChild<QTableView *>(QStringLiteral("tblHistory"));
     QVERIFY(table != nullptr);
+    const QAbstractItemModel &model = *table->model();
+    const auto text = [&](int row, int column) {
+        return model.index(row, column).data().toString();
+    };
 
     const auto checkRows = [&] {
-        QCOMPARE(table->rowCount(), static_cast<int>(History().Size()));
-        for (int row = 0; row < table->rowCount(); ++row) {
+        QCOMPARE(model.rowCount(), static_cast<int>(History().Size()));
+        QFont bold = table->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int row = 0; row < model.rowCount(); ++row) {
             const auto texts = views::HistoryRow(History()[static_cast<std::size_t>(row)]);
-            for (int column = 0; column < 4; ++column)
-                QCOMPARE(table->item(row, column)->text(),
+            for (int column = 0; column < 4; ++column) {
+                QCOMPARE(text(row, column),
                          QString::fromStdString(texts[static_cast<std::size_t>(column)]));
-            QCOMPARE(table->item(row, 0)->font().bold(), row == int(History().Current()));
+                // Every text fits its column, the bold one too.
+                if (column < 3)
+                    QVERIFY(table->columnWidth(column) >
+                            metrics.horizontalAdvance(text(row, column)));
+            }
+            QCOMPARE(model.index(row, 0).data(Qt::FontRole).value<QFont>().bold(),
+                     row == int(History().Current()));
         }
-        QCOMPARE(table->currentRow(), static_cast<int>(History().Current()));
+        QCOMPARE(table->currentIndex().row(), static_cast<int>(History().Current()));
     };
     checkRows();
-    QCOMPARE(table->item(3, 3)->text(), QStringLiteral("1.48219693752374E-323"));
+    QCOMPARE(text(3, 3), QStringLiteral("1.48219693752374E-323"));
 
-    const QRect cell = table->visualItemRect(table->item(1, 2));
+    const QRect cell = table->visualRect(model.index(1, 2));
     // What a double-click delivers: a click, a press that comes again as a double-click, the
     // release.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -264,14 +278,14 @@ void tst_History::laboratoryListsAndReturns() {
     QTest::keyClick(edInt, Qt::Key_Right, Qt::AltModifier);
     CheckShows(2);
 
-    table->setCurrentCell(0, 0);
+    table->setCurrentIndex(model.index(0, 0));
     QTest::keyClick(table, Qt::Key_Return);
     CheckShows(0);
     QCOMPARE(History().Size(), std::size_t{4});
     Enter(edDouble, QStringLiteral("0.5"));
     checkRows();
-    QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Double"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(text(1, 1), QStringLiteral("Double"));
 }
 
 void tst_History::startsFromAPattern_data() {
