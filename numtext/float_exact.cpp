@@ -539,8 +539,9 @@ std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexc
     const int u = root.q;
     const auto [m, q] = internal::SignificandOf(a);
     const int z_shift = q - 2 * u;
-    // Only a normal root has R^2 near Z; others are no root of A.
-    if (Binary64::Sign(result) || R >> Binary64::kFractionBits == 0 || z_shift < 0 || z_shift > 64)
+    // Only a normal root has R^2 near Z; others are no root of A. Z = M x 2^z_shift stays below
+    // 2^107, R^2 being below 2^106: a subnormal A has a short M and a long shift.
+    if (Binary64::Sign(result) || R >> Binary64::kFractionBits == 0 || z_shift < 0 || z_shift > 106)
         return 0;
     Narrow z = Narrow::Of(0, m);
     z.ShiftLeft(static_cast<std::size_t>(z_shift));

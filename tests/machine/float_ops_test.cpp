@@ -356,6 +356,20 @@ TEST(FloatOperate, RandomAgainstExactReference) {
     }
 }
 
+// Roots of subnormals, whose significands are short: the error is there for every mode.
+TEST(FloatExact, RootErrorsOfSubnormals) {
+    for (const std::uint64_t a :
+         {std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{0x100000001},
+          std::uint64_t{0x000FFFFFFFFFFFFF}, std::uint64_t{0x0000000080000003}}) {
+        for (int mode = 0; mode < machine::kRoundingCount; ++mode) {
+            const auto result = Operate(FloatOp::Sqrt, kModes[mode], a, 0, 0).bits;
+            SCOPED_TRACE(std::to_string(a) + " mode " + std::to_string(mode));
+            EXPECT_EQ(UlpErrorText(FloatOp::Sqrt, a, 0, 0, result),
+                      exact_float::UlpError(4, a, 0, 0, result));
+        }
+    }
+}
+
 TEST(FloatCompare, Edges) {
     constexpr std::uint64_t kSign = 0x8000000000000000;
     const struct {
