@@ -30,46 +30,46 @@ constexpr int kColumns = static_cast<int>(views::kHistoryColumns.size());
 class THistoryModel : public QAbstractTableModel {
   public:
     THistoryModel(const views::History &history, QObject *parent)
-        : QAbstractTableModel(parent), History(history) {}
+        : QAbstractTableModel(parent), history_(history) {}
 
-    void SetBoldFont(const QFont &font) { Bold = font; }
+    void SetBoldFont(const QFont &font) { bold_ = font; }
 
     void Reset() {
         beginResetModel();
-        CachedRow = -1;
-        Rows = static_cast<int>(History.Size());
-        Marked = -1;
+        cachedRow_ = -1;
+        rows_ = static_cast<int>(history_.Size());
+        marked_ = -1;
         endResetModel();
     }
 
     void Mark(int row) {
-        const int old = Marked;
-        Marked = row;
+        const int old = marked_;
+        marked_ = row;
         for (const int changed : {old, row})
-            if (changed >= 0 && changed < Rows)
+            if (changed >= 0 && changed < rows_)
                 Q_EMIT dataChanged(index(changed, 0), index(changed, kColumns - 1), {Qt::FontRole});
     }
 
     int rowCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : Rows;
+        return parent.isValid() ? 0 : rows_;
     }
     int columnCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : kColumns;
     }
 
     QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || index.row() >= Rows)
+        if (!index.isValid() || index.row() >= rows_)
             return {};
         if (role == Qt::DisplayRole) {
             // A view asks for a row's cells one after another: its texts are made once.
-            if (index.row() != CachedRow) {
-                CachedTexts = views::HistoryRow(History[static_cast<std::size_t>(index.row())]);
-                CachedRow = index.row();
+            if (index.row() != cachedRow_) {
+                cachedTexts_ = views::HistoryRow(history_[static_cast<std::size_t>(index.row())]);
+                cachedRow_ = index.row();
             }
-            return FromUtf8(CachedTexts[static_cast<std::size_t>(index.column())]);
+            return FromUtf8(cachedTexts_[static_cast<std::size_t>(index.column())]);
         }
-        if (role == Qt::FontRole && index.row() == Marked)
-            return Bold;
+        if (role == Qt::FontRole && index.row() == marked_)
+            return bold_;
         return {};
     }
 
@@ -81,12 +81,12 @@ class THistoryModel : public QAbstractTableModel {
     }
 
   private:
-    const views::History &History;
-    QFont Bold;
-    int Rows = 0;
-    int Marked = -1;
-    mutable int CachedRow = -1;
-    mutable std::array<std::string, 4> CachedTexts;
+    const views::History &history_;
+    QFont bold_;
+    int rows_ = 0;
+    int marked_ = -1;
+    mutable int cachedRow_ = -1;
+    mutable std::array<std::string, 4> cachedTexts_;
 };
 
 // The table, able to say how wide one cell wants to be as resizing to contents would, without
@@ -104,13 +104,13 @@ class THistoryTable : public QTableView {
 };
 
 THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
-    : TLabTab(parent), History(history), Model(new THistoryModel(history, this)),
+    : TLabTab(parent), history_(history), model_(new THistoryModel(history, this)),
       tblHistory(new THistoryTable(this)) {
     tblHistory->setObjectName(QStringLiteral("tblHistory"));
-    tblHistory->setModel(Model);
+    tblHistory->setModel(model_);
     QFont bold = tblHistory->font();
     bold.setBold(true);
-    Model->SetBoldFont(bold);
+    model_->SetBoldFont(bold);
     tblHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblHistory->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -131,7 +131,7 @@ THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
 // Every change of the main window's pattern comes here while the tab is shown; the rows are
 // made again only when entries came or went, and a step only moves the mark.
 void THistoryTab::ShowState(const LabState &) {
-    if (!Shown || History.Revision() != ShownRevision)
+    if (!shown_ || history_.Revision() != shownRevision_)
         ShowRows();
     MarkCurrent();
 }
@@ -157,12 +157,12 @@ void THistoryTab::tblHistoryDoubleClicked(int row) {
 // Entries are only ever added at the end (those before may go), so after the first showing
 // only the last row is new to measure.
 void THistoryTab::ShowRows() {
-    const bool first = !Shown;
-    Shown = true;
-    ShownRevision = History.Revision();
-    MarkedRow = -1;
-    Model->Reset();
-    const int last = Model->rowCount() - 1;
+    const bool first = !shown_;
+    shown_ = true;
+    shownRevision_ = history_.Revision();
+    markedRow_ = -1;
+    model_->Reset();
+    const int last = model_->rowCount() - 1;
     FitColumns(first ? 0 : last, last);
 }
 
@@ -172,11 +172,11 @@ void THistoryTab::FitColumns(int first, int last) {
     QFont bold = tblHistory->font();
     bold.setBold(true);
     for (int column = 0; column + 1 < kColumns; ++column) {
-        int &width = ColumnWidths[static_cast<std::size_t>(column)];
+        int &width = columnWidths_[static_cast<std::size_t>(column)];
         if (first == 0)
             width = std::max(width, tblHistory->horizontalHeader()->sectionSizeHint(column));
         for (int row = std::max(first, 0); row <= last; ++row)
-            width = std::max(width, tblHistory->CellWidth(Model->index(row, column), bold));
+            width = std::max(width, tblHistory->CellWidth(model_->index(row, column), bold));
         if (tblHistory->columnWidth(column) != width)
             tblHistory->setColumnWidth(column, width);
     }
@@ -184,11 +184,11 @@ void THistoryTab::FitColumns(int first, int last) {
 
 // The current entry in bold, selected and in view.
 void THistoryTab::MarkCurrent() {
-    const int row = static_cast<int>(History.Current());
-    if (row == MarkedRow)
+    const int row = static_cast<int>(history_.Current());
+    if (row == markedRow_)
         return;
-    Model->Mark(row);
-    MarkedRow = row;
+    model_->Mark(row);
+    markedRow_ = row;
     tblHistory->selectRow(row);
-    tblHistory->scrollTo(Model->index(row, 0));
+    tblHistory->scrollTo(model_->index(row, 0));
 }

@@ -34,11 +34,11 @@ class THistoryTab : public TLabTab {
     void FitColumns(int first, int last);
     void MarkCurrent();
 
-    const views::History &History;
-    THistoryModel *Model;
+    const views::History &history_;
+    THistoryModel *model_;
     THistoryTable *tblHistory;
-    std::uint64_t ShownRevision = 0;
-    bool Shown = false;
-    int MarkedRow = -1;
-    std::array<int, 4> ColumnWidths{};
+    std::uint64_t shownRevision_ = 0;
+    bool shown_ = false;
+    int markedRow_ = -1;
+    std::array<int, 4> columnWidths_{};
 };
