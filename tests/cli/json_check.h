@@ -20,6 +20,15 @@ struct Value {
     std::vector<Value> items;
     std::vector<std::pair<std::string, Value>> members;
 
+    // Declared here and defaulted once Value is complete, which clang's libstdc++ needs for
+    // the members' pairs.
+    Value();
+    Value(const Value &);
+    Value(Value &&) noexcept;
+    Value &operator=(const Value &);
+    Value &operator=(Value &&) noexcept;
+    ~Value();
+
     const Value *Find(std::string_view key) const {
         for (const auto &[name, value] : members)
             if (name == key)
@@ -27,6 +36,13 @@ struct Value {
         return nullptr;
     }
 };
+
+inline Value::Value() = default;
+inline Value::Value(const Value &) = default;
+inline Value::Value(Value &&) noexcept = default;
+inline Value &Value::operator=(const Value &) = default;
+inline Value &Value::operator=(Value &&) noexcept = default;
+inline Value::~Value() = default;
 
 // Escapes \u0080 .. \u00ff decode to one byte of that value instead of the character's
 // UTF-8, undoing the way the program writes bytes outside well-formed UTF-8.
