@@ -1,5 +1,6 @@
 #include "instructions.h"
 
+#include "numtext/int_text.h"
 #include "numtext/product.h"
 
 #include <bit>
@@ -9,11 +10,6 @@ namespace {
 
 constexpr std::uint64_t Mask(unsigned width) noexcept {
     return width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
-}
-
-// The W-bit value read as signed, as a 64-bit integer.
-constexpr std::int64_t Signed(std::uint64_t value, unsigned width) noexcept {
-    return std::bit_cast<std::int64_t>(value << (64 - width)) >> (64 - width);
 }
 
 constexpr FlagState Bit(bool set) noexcept {
@@ -198,7 +194,7 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
     case Op::Sar: {
         // Sign-extended to 64 bits, A shifts by up to 31 places at 8 and 16 bits as well, the
         // sign filling in behind: every bit shifted out past the operand is the sign again.
-        const std::int64_t value = Signed(a, width);
+        const std::int64_t value = numtext::SignExtended(a, width);
         const auto result = static_cast<std::uint64_t>(value >> count) & mask;
         build.Shift(result, ((value >> (count - 1)) & 1) != 0, false);
         break;
@@ -242,10 +238,11 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
             build.Product(product.lo, high, high != extension);
         } else {
             // Both factors within ±2^31: the product fits in a signed 64-bit integer.
-            const std::int64_t product = Signed(a, width) * Signed(b, width);
+            const std::int64_t product =
+                numtext::SignExtended(a, width) * numtext::SignExtended(b, width);
             const auto bits = static_cast<std::uint64_t>(product);
             build.Product(bits & mask, (bits >> width) & mask,
-                          product != Signed(bits & mask, width));
+                          product != numtext::SignExtended(bits & mask, width));
         }
         break;
     }

@@ -346,4 +346,10 @@ void HexDigits16(std::uint64_t pattern, char *out) noexcept {
     internal::StoreBytes(EightHexDigitLanes(static_cast<std::uint32_t>(pattern)), out + 8);
 }
 
+std::string HexDigits16(std::uint64_t pattern) {
+    std::string hex(16, '0');
+    HexDigits16(pattern, hex.data());
+    return hex;
+}
+
 } // namespace numtext

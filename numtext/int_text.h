@@ -3,6 +3,7 @@
 #include "detail/int_read.h"
 #include "detail/int_write.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,5 +50,12 @@ std::string HexDigits(std::uint64_t pattern, std::int32_t digits);
 // Exactly sixteen uppercase hex digits into out[0..15]: HexDigits(pattern, 16) without
 // allocating.
 void HexDigits16(std::uint64_t pattern, char *out) noexcept;
+std::string HexDigits16(std::uint64_t pattern);
+
+// The low `width` bits of value (1 to 64) read as a two's complement integer; the bits above
+// them are ignored.
+constexpr std::int64_t SignExtended(std::uint64_t value, unsigned width) noexcept {
+    return std::bit_cast<std::int64_t>(value << (64 - width)) >> (64 - width);
+}
 
 } // namespace numtext

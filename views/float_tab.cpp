@@ -13,9 +13,6 @@
 namespace views {
 namespace {
 
-// The Double entry's format: decimal mark ".", group mark a space.
-constexpr numtext::NumberFormat kEntryFormat{};
-
 constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationNames = {
     "A + B", "A − B", "A × B", "A ÷ B", "√A", "A × B + C"};
 constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationTips = {
@@ -38,12 +35,6 @@ constexpr std::array<std::string_view, machine::kFloatExceptionCount> kException
     "soupassement : le résultat, arrondi comme si l'exposant n'avait pas de borne, est "
     "sous le plus petit normal, et il est inexact",
     "inexact : le résultat arrondi n'est pas le résultat exact"};
-
-std::string Hex16(std::uint64_t pattern) {
-    std::string hex(16, '0');
-    numtext::HexDigits16(pattern, hex.data());
-    return hex;
-}
 
 std::string CutExact(const std::string &exact) {
     if (exact.size() <= kFloatExactShown)
@@ -78,7 +69,7 @@ OperandReading ReadOperand(std::string_view text) {
                       static_cast<std::uint64_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
         return {pattern, {}};
     }
-    if (const auto bits = numtext::ReadReal(text, kEntryFormat))
+    if (const auto bits = numtext::ReadReal(text, numtext::kWindowFormat))
         return {*bits, {}};
     if (text.empty())
         return {std::nullopt, "Texte vide"};
@@ -89,12 +80,13 @@ OperandReading ReadOperand(std::string_view text) {
 
 std::string OperandText(std::uint64_t pattern) {
     if (numtext::Binary64::IsNan(pattern) && pattern != numtext::Binary64::kDefaultNan)
-        return "$" + Hex16(pattern);
-    return numtext::RealText(pattern, kEntryFormat);
+        return "$" + numtext::HexDigits16(pattern);
+    return numtext::RealText(pattern, numtext::kWindowFormat);
 }
 
 std::string PatternLine(std::uint64_t pattern) {
-    return numtext::RealText(pattern, kEntryFormat) + " ($" + Hex16(pattern) + ")";
+    return numtext::RealText(pattern, numtext::kWindowFormat) + " ($" +
+           numtext::HexDigits16(pattern) + ")";
 }
 
 FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uint64_t a,
@@ -104,9 +96,9 @@ FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uin
     FloatRow row;
     row.cells[0] = kOperationNames[index];
     row.tips[0] = std::string(kOperationTips[index]) + "\n" + std::string(kNanRule);
-    row.cells[1] = numtext::RealText(outcome.bits, kEntryFormat);
+    row.cells[1] = numtext::RealText(outcome.bits, numtext::kWindowFormat);
     row.tips[1] = "Valeur exacte du résultat :\n" + WrappedExact(numtext::ExactText(outcome.bits));
-    row.cells[2] = "$" + Hex16(outcome.bits);
+    row.cells[2] = "$" + numtext::HexDigits16(outcome.bits);
     row.tips[2] = numtext::HexFloatText(outcome.bits);
     for (int i = 0; i < machine::kFloatExceptionCount; ++i) {
         if ((outcome.exceptions & (1u << i)) == 0)
@@ -162,7 +154,7 @@ ComparisonTexts CompareTexts(std::uint64_t a, std::uint64_t b) {
         texts.steps = "Pas de A à B : " + *steps;
     else
         texts.steps = "Pas de A à B : aucun, un NaN n'a pas de place";
-    texts.xored = "A xor B : $" + Hex16(comparison.xored);
+    texts.xored = "A xor B : $" + numtext::HexDigits16(comparison.xored);
     if (comparison.first_difference < 0) {
         texts.difference = "Motifs identiques";
     } else {

@@ -13,10 +13,7 @@ std::string Unsigned(std::uint64_t value) {
 }
 
 std::string SignedText(std::uint64_t value, unsigned width) {
-    const std::uint64_t top = std::uint64_t{1} << (width - 1);
-    // Sign-extended to 64 bits, then read as two's complement.
-    const std::uint64_t extended = (value & top) != 0 ? value | ~(top | (top - 1)) : value;
-    return numtext::Int64Text(std::bit_cast<std::int64_t>(extended));
+    return numtext::Int64Text(numtext::SignExtended(value, width));
 }
 
 std::string Width(const machine::Execution &e) {

@@ -25,9 +25,8 @@ std::uint64_t WithLane(std::uint64_t pattern, LaneType type, int lane,
 }
 
 std::int64_t IntegerLaneValue(LaneType type, std::uint64_t bits) noexcept {
-    const int width = LaneWidth(type);
-    if (LaneRow(type).isSigned && (bits >> (width - 1)) != 0)
-        return static_cast<std::int64_t>(bits | ~LaneMask(type));
+    if (LaneRow(type).isSigned)
+        return numtext::SignExtended(bits, static_cast<unsigned>(LaneWidth(type)));
     return static_cast<std::int64_t>(bits);
 }
 

@@ -23,10 +23,6 @@ constexpr std::uint64_t kQuietBit = std::uint64_t{1} << (Binary64::kFractionBits
 constexpr std::size_t kGapLength = 64;
 constexpr std::size_t kGapDigits = 40;
 
-std::string Hex16(std::uint64_t pattern) {
-    return numtext::HexDigits(pattern, 16);
-}
-
 // The text that this double entry reads back to the pattern, best for naming a neighbour.
 std::string EntryText(std::uint64_t bits) {
     return numtext::RoundTripText(bits).value_or(numtext::ShortestText(bits));
@@ -87,7 +83,7 @@ std::string NeighbourLines(std::string_view name, std::uint64_t value, std::uint
     std::string lines(name);
     if (neighbour == value)
         return lines + " : aucune (" + std::string(none) + ")";
-    lines += " : " + EntryText(neighbour) + " ($" + Hex16(neighbour) + ")\n";
+    lines += " : " + EntryText(neighbour) + " ($" + numtext::HexDigits16(neighbour) + ")\n";
     return lines + GapLine(value, neighbour);
 }
 
@@ -148,7 +144,7 @@ std::string DoubleTip(std::uint64_t pattern, const numtext::NumberFormat &format
 
 std::string HexTip(std::uint64_t pattern) {
     std::string tip = "En mémoire (petit-boutiste, adresse croissante) :";
-    const std::string digits = Hex16(pattern);
+    const std::string digits = numtext::HexDigits16(pattern);
     for (std::size_t byte = 8; byte-- > 0;) {
         tip += ' ';
         tip += digits.substr(2 * byte, 2);
@@ -215,8 +211,8 @@ std::string FlagsTip(std::int64_t value, std::int64_t addend) {
     const std::uint64_t sum =
         std::bit_cast<std::uint64_t>(value) + std::bit_cast<std::uint64_t>(addend);
     std::string tip = "Somme : " + numtext::Int64Text(std::bit_cast<std::int64_t>(sum)) +
-                      " en signé, " + numtext::UnsignedText(sum) + " en non signé, $" + Hex16(sum) +
-                      "\n";
+                      " en signé, " + numtext::UnsignedText(sum) + " en non signé, $" +
+                      numtext::HexDigits16(sum) + "\n";
     tip += flags.CF ? "CF = 1 : retenue, la somme non signée dépasse 2^64 - 1\n"
                     : "CF = 0 : pas de retenue, la somme non signée tient sur 64 bits\n";
     tip += flags.OF
@@ -253,7 +249,7 @@ std::array<CopyItem, kCopyItems> CopyItems(std::uint64_t pattern,
                                            const numtext::NumberFormat &format) {
     std::string binary = "0b" + BinaryLine(pattern);
     std::erase(binary, ' ');
-    const std::string hex = Hex16(pattern);
+    const std::string hex = numtext::HexDigits16(pattern);
     return {{
         {"Entier signé", numtext::Int64Text(std::bit_cast<std::int64_t>(pattern))},
         {"Entier non signé", numtext::UnsignedText(pattern)},

@@ -446,10 +446,34 @@ TEST(HexDigits, RandomPatternsMatchTheirNibblesAndReadBack) {
             ASSERT_EQ(text[i], "0123456789ABCDEF"[(u >> (60 - 4 * i)) & 15]) << text;
         HexDigits16(u, digits16);
         ASSERT_EQ(std::string(digits16, 16), text);
+        ASSERT_EQ(HexDigits16(u), text);
         ASSERT_EQ(ReadInt64("$" + text), static_cast<std::int64_t>(u));
         // "-" negates the pattern modulo 2^64.
         ASSERT_EQ(ReadInt64("-$" + text), static_cast<std::int64_t>(0 - u));
     }
+}
+
+TEST(SignExtended, TopBitOfTheWidthIsTheSignAndHigherBitsAreIgnored) {
+    struct Case {
+        std::uint64_t value;
+        unsigned width;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {0x7F, 8, 127},
+        {0x80, 8, -128},
+        {0xFF, 8, -1},
+        {0xABCD'0000'0000'FF7F, 8, 127},
+        {0x1234'8000, 16, -32768},
+        {0x8000'0000, 32, -2147483648},
+        {0x1'7FFF'FFFF, 32, 2147483647},
+        {0x8000'0000'0000'0000, 64, std::numeric_limits<std::int64_t>::min()},
+        {1, 1, -1},
+        {2, 1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(numtext::SignExtended(c.value, c.width), c.expected)
+            << std::hex << c.value << " width " << std::dec << c.width;
 }
 
 TEST(ReadInt64, RandomPatternsInEveryBaseAndNotation) {
