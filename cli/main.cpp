@@ -54,13 +54,13 @@ class Session {
     explicit Session(const Options &options)
         : options_(options), out_(stdout), interactive_(cli::IsTerminal(cli::kStdoutFd)) {}
 
-    // line is the input's line number on standard input, 0 for an argument; may_hold_nul is
+    // line is the input's line number on standard input, 0 for an argument; mayHoldNul is
     // false when the input is known to hold no NUL byte. False once the output cannot be
     // written.
-    bool Process(std::string_view input, std::uint64_t line, bool may_hold_nul = true) {
+    bool Process(std::string_view input, std::uint64_t line, bool mayHoldNul = true) {
         // The readers would take a NUL byte for the end of the text and read what comes
         // before it; here every byte of the line is the input.
-        const void *nul = may_hold_nul ? std::memchr(input.data(), '\0', input.size()) : nullptr;
+        const void *nul = mayHoldNul ? std::memchr(input.data(), '\0', input.size()) : nullptr;
         if (nul != nullptr) [[unlikely]] {
             const auto at = static_cast<const char *>(nul) - input.data() + 1;
             Refuse(input, line, "holds a NUL byte at byte " + std::to_string(at));

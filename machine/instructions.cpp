@@ -44,8 +44,8 @@ class Builder {
     void Sum(std::uint64_t x, std::uint64_t y, bool carry) {
         const std::uint64_t partial = (x + y) & Mask(e_.width);
         e_.result = (partial + (carry ? 1 : 0)) & Mask(e_.width);
-        const bool carry_out = partial < x || e_.result < partial;
-        Set(Flag::CF, carry_out);
+        const bool carryOut = partial < x || e_.result < partial;
+        Set(Flag::CF, carryOut);
         Set(Flag::OF, (~(x ^ y) & (x ^ e_.result) & top_) != 0);
         Set(Flag::AF, ((x ^ y ^ e_.result) & 0x10) != 0);
         ResultFlags();
@@ -68,19 +68,19 @@ class Builder {
 
     // A shift by a nonzero count: CF is the last bit out, when the manuals define it; OF is
     // defined for a count of 1 only.
-    void Shift(std::uint64_t result, std::optional<bool> last_out, bool of_at_one) {
+    void Shift(std::uint64_t result, std::optional<bool> lastOut, bool ofAtOne) {
         e_.result = result;
-        Set(Flag::CF, last_out ? Bit(*last_out) : FlagState::Undefined);
-        Set(Flag::OF, e_.count == 1 ? Bit(of_at_one) : FlagState::Undefined);
+        Set(Flag::CF, lastOut ? Bit(*lastOut) : FlagState::Undefined);
+        Set(Flag::OF, e_.count == 1 ? Bit(ofAtOne) : FlagState::Undefined);
         Set(Flag::AF, FlagState::Undefined);
         ResultFlags();
     }
 
     // A rotate by a nonzero count touches CF and OF only.
-    void Rotate(std::uint64_t result, bool carry, bool of_at_one) {
+    void Rotate(std::uint64_t result, bool carry, bool ofAtOne) {
         e_.result = result;
         Set(Flag::CF, carry);
-        Set(Flag::OF, e_.count == 1 ? Bit(of_at_one) : FlagState::Undefined);
+        Set(Flag::OF, e_.count == 1 ? Bit(ofAtOne) : FlagState::Undefined);
     }
 
     // The widening products define only CF and OF, both telling whether the high half holds
@@ -179,16 +179,16 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
     case Op::Shl: {
         // Counts of W or more (possible below 32 bits) shift every bit out.
         const std::uint64_t result = count < width ? (a << count) & mask : 0;
-        const std::optional<bool> last_out =
+        const std::optional<bool> lastOut =
             count < width ? std::optional<bool>(((a >> (width - count)) & 1) != 0) : std::nullopt;
-        build.Shift(result, last_out, ((result & top) != 0) != last_out.value_or(false));
+        build.Shift(result, lastOut, ((result & top) != 0) != lastOut.value_or(false));
         break;
     }
     case Op::Shr: {
         const std::uint64_t result = count < width ? a >> count : 0;
-        const std::optional<bool> last_out =
+        const std::optional<bool> lastOut =
             count < width ? std::optional<bool>(((a >> (count - 1)) & 1) != 0) : std::nullopt;
-        build.Shift(result, last_out, (a & top) != 0);
+        build.Shift(result, lastOut, (a & top) != 0);
         break;
     }
     case Op::Sar: {

@@ -149,26 +149,26 @@ std::uint64_t ReadPlainF32(const char *p, const char *end) noexcept {
     const char *const integer = p; // usually a digit or two, the fraction the longer run
     for (; p != end && IsDigit(*p); ++p)
         w = w * 10 + static_cast<std::uint64_t>(*p - '0');
-    std::int64_t count = p - integer, fraction_digits = 0;
+    std::int64_t count = p - integer, fractionDigits = 0;
     if (p != end && *p == '.') {
         const char *const fraction = ++p;
         p = ScanDigits(p, end, w);
-        fraction_digits = p - fraction;
-        count += fraction_digits;
+        fractionDigits = p - fraction;
+        count += fractionDigits;
     }
     if (count == 0 || count > kKeptDigits)
         return kNotPlain;
     std::int64_t exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        const bool exponent_negative = p != end && *p == '-';
+        const bool exponentNegative = p != end && *p == '-';
         p += p != end && (*p == '-' || *p == '+') ? 1 : 0;
         const char *const digits = p;
         for (; p != end && IsDigit(*p) && p - digits < 6; ++p)
             exponent = exponent * 10 + (*p - '0');
         if (p == digits)
             return kNotPlain;
-        exponent = exponent_negative ? -exponent : exponent;
+        exponent = exponentNegative ? -exponent : exponent;
     }
     if (p != end)
         return kNotPlain;
@@ -177,9 +177,8 @@ std::uint64_t ReadPlainF32(const char *p, const char *end) noexcept {
     // All the digits are in w, leading zeros counted as kept ones: they change neither the
     // value nor the exponent of the last digit, and by less than 19 the exponent of the
     // first, far inside the margins Magnitude gives it.
-    const Digits d{w,       static_cast<int>(count),
-                   false,   exponent - fraction_digits + count - 1,
-                   nullptr, nullptr};
+    const Digits d{
+        w, static_cast<int>(count), false, exponent - fractionDigits + count - 1, nullptr, nullptr};
     return sign | MagnitudeIn<true>(l, d);
 }
 
@@ -206,12 +205,12 @@ std::optional<std::uint64_t> ReadFloat(FloatFormat format, std::string_view text
     // Digits around an optional ".": positions count all digits, the first significant
     // one's tells its exponent.
     Digits d{0, 0, false, 0, nullptr, nullptr};
-    std::int64_t integer_digits = -1, position = 0, first_position = 0;
+    std::int64_t integerDigits = -1, position = 0, firstPosition = 0;
     for (; p != end; ++p) {
         if (*p == '.') {
-            if (integer_digits >= 0)
+            if (integerDigits >= 0)
                 break;
-            integer_digits = position;
+            integerDigits = position;
             continue;
         }
         if (!IsDigit(*p))
@@ -223,7 +222,7 @@ std::optional<std::uint64_t> ReadFloat(FloatFormat format, std::string_view text
                 continue;
             }
             d.first = p;
-            first_position = position;
+            firstPosition = position;
         }
         if (d.kept < kKeptDigits) {
             d.w = d.w * 10 + digit;
@@ -235,27 +234,27 @@ std::optional<std::uint64_t> ReadFloat(FloatFormat format, std::string_view text
     }
     if (position == 0)
         return std::nullopt; // no digit at all
-    if (integer_digits < 0)
-        integer_digits = position;
+    if (integerDigits < 0)
+        integerDigits = position;
     d.last = p;
 
     std::int64_t exponent = 0;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
-        bool exponent_negative = false;
+        bool exponentNegative = false;
         if (p != end && (*p == '+' || *p == '-'))
-            exponent_negative = *p++ == '-';
+            exponentNegative = *p++ == '-';
         if (p == end)
             return std::nullopt;
         for (; p != end && IsDigit(*p); ++p)
             if (exponent < kExponentStop)
                 exponent = exponent * 10 + (*p - '0');
-        if (exponent_negative)
+        if (exponentNegative)
             exponent = -exponent;
     }
     if (p != end)
         return std::nullopt;
-    d.k = integer_digits - 1 - first_position + exponent;
+    d.k = integerDigits - 1 - firstPosition + exponent;
     return sign | internal::Magnitude(l, d);
 }
 

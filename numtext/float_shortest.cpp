@@ -182,30 +182,30 @@ Candidate NearCandidate(const FloatLayout &l, std::uint64_t magnitude) noexcept 
 Candidate ExactCandidate(FloatFormat format, std::uint64_t magnitude) noexcept {
     const FloatLayout l = LayoutOf(format);
     char exact[kExactTextMax];
-    const std::size_t exact_length = ExactText(WidenedToBinary64(format, magnitude), exact);
+    const std::size_t exactLength = ExactText(WidenedToBinary64(format, magnitude), exact);
 
     // The significant digits without trailing zeros, and the exponent of the first.
     char sig[kExactTextMax];
-    int count = 0, position = 0, first_position = -1, integer_digits = -1;
-    for (std::size_t i = 0; i < exact_length; ++i) {
+    int count = 0, position = 0, firstPosition = -1, integerDigits = -1;
+    for (std::size_t i = 0; i < exactLength; ++i) {
         if (exact[i] == '.') {
-            integer_digits = position;
+            integerDigits = position;
             continue;
         }
-        if (first_position < 0 && exact[i] == '0') {
+        if (firstPosition < 0 && exact[i] == '0') {
             ++position;
             continue;
         }
-        if (first_position < 0)
-            first_position = position;
+        if (firstPosition < 0)
+            firstPosition = position;
         sig[count++] = exact[i];
         ++position;
     }
-    if (integer_digits < 0)
-        integer_digits = position;
+    if (integerDigits < 0)
+        integerDigits = position;
     while (sig[count - 1] == '0')
         --count;
-    const int k = integer_digits - 1 - first_position;
+    const int k = integerDigits - 1 - firstPosition;
 
     // The value rounded to n digits, then the n-digit neighbour on its other side, for
     // n = 1, 2, ...: the first that reads back is the closest among the shortest.

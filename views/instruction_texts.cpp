@@ -158,14 +158,14 @@ std::string Overflow(const machine::Execution &e, bool set) {
 }
 
 std::string Adjust(const machine::Execution &e, bool set) {
-    const std::uint64_t low_a = e.op == machine::Op::Neg ? 0 : e.a & 0xF;
-    const std::uint64_t low_b =
+    const std::uint64_t lowA = e.op == machine::Op::Neg ? 0 : e.a & 0xF;
+    const std::uint64_t lowB =
         e.op == machine::Op::Neg
             ? e.a & 0xF
             : (e.op == machine::Op::Inc || e.op == machine::Op::Dec ? 1 : e.b & 0xF);
     const std::string nibbles =
-        "quartets bas $" + numtext::HexDigits(low_a, 1) + (IsAddition(e.op) ? " + $" : " - $") +
-        numtext::HexDigits(low_b, 1) +
+        "quartets bas $" + numtext::HexDigits(lowA, 1) + (IsAddition(e.op) ? " + $" : " - $") +
+        numtext::HexDigits(lowB, 1) +
         (machine::InfoOf(e.op).takesCarry
              ? (IsAddition(e.op) ? " + " : " - ") + std::string(e.carry_in ? "1" : "0")
              : "");

@@ -43,14 +43,14 @@ static_assert([] {
 }());
 
 // The flags object, and the end of the line unless more keys follow.
-char *AppendFlags(char *text, std::int64_t value, std::int64_t addend, bool line_ends) noexcept {
+char *AppendFlags(char *text, std::int64_t value, std::int64_t addend, bool lineEnds) noexcept {
     const views::Flags flags = views::SumFlags(value, addend);
     std::memcpy(text, kFlagsLineEnd, sizeof kFlagsLineEnd - 1);
     text[kFlagDigit[0]] = flags.CF ? '1' : '0';
     text[kFlagDigit[1]] = flags.OF ? '1' : '0';
     text[kFlagDigit[2]] = flags.ZF ? '1' : '0';
     text[kFlagDigit[3]] = flags.SF ? '1' : '0';
-    return text + sizeof kFlagsLineEnd - (line_ends ? 1 : 3); // without "}\n"
+    return text + sizeof kFlagsLineEnd - (lineEnds ? 1 : 3); // without "}\n"
 }
 
 // Everything after the input's text on a line of JSON is at most this long: the keys with
@@ -280,10 +280,10 @@ void PutTextLine(Output &out, std::string_view label, std::uint64_t bits,
 // A whole line of the views' width, its end replaced by the line feed: the hex line has none
 // to replace, the binary line's closing space is invisible anyway.
 void PutViewLine(Output &out, std::size_t length, void (*writer)(std::uint64_t, char *) noexcept,
-                 std::uint64_t bits, bool ends_in_space) {
+                 std::uint64_t bits, bool endsInSpace) {
     char *const line = out.Reserve(length + 1);
     writer(bits, line);
-    const std::size_t kept = ends_in_space ? length - 1 : length;
+    const std::size_t kept = endsInSpace ? length - 1 : length;
     line[kept] = '\n';
     out.Commit(kept + 1);
 }
