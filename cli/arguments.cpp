@@ -373,7 +373,7 @@ constexpr bool IsChoiceLabel(std::string_view label) {
 
 constexpr bool IsWholeRow(const OptionSpec &option) {
     const bool takesValue = option.value != ValueKind::None;
-    return option.name.starts_with("--") && !option.help.empty() && option.take != nullptr &&
+    return option.name.starts_with("--") && !option.help.empty() &&
            takesValue == !option.label.empty() && takesValue == !option.needs.empty() &&
            (option.value != ValueKind::Choice || IsChoiceLabel(option.label)) &&
            (option.alias.empty() || (option.alias.size() == 2 && option.alias[0] == '-')) &&
@@ -383,7 +383,7 @@ constexpr bool IsWholeRow(const OptionSpec &option) {
 // The options that shape the output stand in the usage ("[--lanes]", "--add INTEGER"); help,
 // version and "--" do not.
 constexpr bool InUsage(const OptionSpec &option) {
-    if (option.take == ShowHelp || option.take == ShowVersion || option.take == EndOptions)
+    if (option.name == "--help" || option.name == "--version" || option.name == "--")
         return true;
     for (std::size_t at = kUsage.find(option.name); at != std::string_view::npos;
          at = kUsage.find(option.name, at + 1)) {

@@ -29,8 +29,8 @@ struct OptionSpec {
     std::string_view needs; // the missing value, in "--add needs an INTEGER"
     std::string_view help;  // the option's lines in --help, "\n" between them
     // Reads the value (empty for ValueKind::None) into the parse: a usage error, or nullopt
-    // once it is taken.
-    std::optional<Exit> (*take)(const OptionSpec &option, std::string_view value,
+    // once it is taken. A reference, so that a row cannot leave it out.
+    std::optional<Exit> (&take)(const OptionSpec &option, std::string_view value,
                                 OptionParse &parse);
 };
 
