@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,7 @@ using numtext::kFloatOpCount;
 using numtext::OperandCount;
 
 enum class Rounding : std::uint8_t { Nearest, Down, Up, Zero };
-inline constexpr int kRoundingCount = 4;
+inline constexpr int kRoundingCount = static_cast<int>(Rounding::Zero) + 1;
 
 // The exceptions an operation raises, as bits of a set; their order is the order of the bits.
 enum FloatException : unsigned {
@@ -30,13 +31,72 @@ enum FloatException : unsigned {
 };
 inline constexpr int kFloatExceptionCount = 5;
 
+// The tables of the operations, the rounding modes and the exceptions, in the order of their
+// enumerators (of their bits for the exceptions), with the names quadra-cli's options and
+// records spell them with. A row added without its enumerator, or the other way round, fails
+// the checks below.
+struct FloatOpRow {
+    FloatOp op;
+    std::string_view name;
+};
+inline constexpr std::array<FloatOpRow, kFloatOpCount> kFloatOps = {{
+    {FloatOp::Add, "add"},
+    {FloatOp::Sub, "sub"},
+    {FloatOp::Mul, "mul"},
+    {FloatOp::Div, "div"},
+    {FloatOp::Sqrt, "sqrt"},
+    {FloatOp::Fma, "fma"},
+}};
+
+struct RoundingRow {
+    Rounding rounding;
+    std::string_view name;
+};
+inline constexpr std::array<RoundingRow, kRoundingCount> kRoundings = {{
+    {Rounding::Nearest, "nearest"},
+    {Rounding::Down, "down"},
+    {Rounding::Up, "up"},
+    {Rounding::Zero, "zero"},
+}};
+
+struct FloatExceptionRow {
+    FloatException exception;
+    std::string_view name;
+};
+inline constexpr std::array<FloatExceptionRow, kFloatExceptionCount> kFloatExceptions = {{
+    {kInvalid, "invalid"},
+    {kDivByZero, "divbyzero"},
+    {kOverflow, "overflow"},
+    {kUnderflow, "underflow"},
+    {kInexact, "inexact"},
+}};
+
+static_assert([] {
+    for (std::size_t i = 0; i < kFloatOps.size(); ++i)
+        if (static_cast<std::size_t>(kFloatOps[i].op) != i || kFloatOps[i].name.empty())
+            return false;
+    for (std::size_t i = 0; i < kRoundings.size(); ++i)
+        if (static_cast<std::size_t>(kRoundings[i].rounding) != i || kRoundings[i].name.empty())
+            return false;
+    for (std::size_t i = 0; i < kFloatExceptions.size(); ++i)
+        if (kFloatExceptions[i].exception != 1u << i || kFloatExceptions[i].name.empty())
+            return false;
+    return true;
+}());
+
 // "add", "sub", "mul", "div", "sqrt", "fma"; "nearest", "down", "up", "zero"; "invalid",
 // "divbyzero", "overflow", "underflow", "inexact" (for the bit 1 << index).
-std::string_view FloatOpName(FloatOp op) noexcept;
+constexpr std::string_view FloatOpName(FloatOp op) noexcept {
+    return kFloatOps[static_cast<std::size_t>(op)].name;
+}
 std::optional<FloatOp> FloatOpNamed(std::string_view name) noexcept;
-std::string_view RoundingName(Rounding rounding) noexcept;
+constexpr std::string_view RoundingName(Rounding rounding) noexcept {
+    return kRoundings[static_cast<std::size_t>(rounding)].name;
+}
 std::optional<Rounding> RoundingNamed(std::string_view name) noexcept;
-std::string_view FloatExceptionName(int index) noexcept;
+constexpr std::string_view FloatExceptionName(int index) noexcept {
+    return kFloatExceptions[static_cast<std::size_t>(index)].name;
+}
 
 struct FloatOutcome {
     std::uint64_t bits;

@@ -12,11 +12,24 @@
 namespace numtext {
 
 enum class FloatOp : std::uint8_t { Add, Sub, Mul, Div, Sqrt, Fma };
-inline constexpr int kFloatOpCount = 6;
+inline constexpr int kFloatOpCount = static_cast<int>(FloatOp::Fma) + 1;
 
 // How many operands the operation takes: A alone for sqrt, A x B + C for fma, else A and B.
+// (machine/float_ops.h holds the table of the operations; the count is here because the exact
+// texts need it.)
 constexpr int OperandCount(FloatOp op) noexcept {
-    return op == FloatOp::Sqrt ? 1 : op == FloatOp::Fma ? 3 : 2;
+    switch (op) {
+    case FloatOp::Add:
+    case FloatOp::Sub:
+    case FloatOp::Mul:
+    case FloatOp::Div:
+        return 2;
+    case FloatOp::Sqrt:
+        return 1;
+    case FloatOp::Fma:
+        return 3;
+    }
+    return 2; // not reached: the switch names every operation
 }
 
 // The exact real result, every digit, positional ("0" for either zero, "-0.1" for -1/10):
