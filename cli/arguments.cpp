@@ -407,6 +407,31 @@ constexpr bool IsWholeTable() {
 }
 static_assert(IsWholeTable(), "each option has a whole row, its own name, and a usage entry");
 
+// --op's help names the instructions in words of its own: "(add adc ... imul)", the table's
+// mnemonics in the table's order, a space or a line break between them.
+constexpr bool OpHelpListsTheTable() {
+    for (const OptionSpec &option : kOptions) {
+        if (option.name != "--op")
+            continue;
+        std::string_view help = option.help;
+        const std::size_t open = help.find('(');
+        if (open == std::string_view::npos)
+            return false;
+        help.remove_prefix(open);
+        for (const machine::OpInfo &info : machine::kOps) {
+            help.remove_prefix(1); // "(", " " or "\n"
+            if (!help.starts_with(info.name))
+                return false;
+            help.remove_prefix(info.name.size());
+            if (help.empty() || (help[0] != ' ' && help[0] != '\n' && help[0] != ')'))
+                return false;
+        }
+        return help[0] == ')';
+    }
+    return false;
+}
+static_assert(OpHelpListsTheTable(), "--op's help lists every instruction of machine::kOps");
+
 // An operand of --with, --with2 or --compare, read as the inputs are.
 std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mode mode,
                                 numtext::FloatFormat floatFormat, std::uint64_t &bits) {

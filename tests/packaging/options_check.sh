@@ -47,9 +47,9 @@ expect_same "the values of --format=j" "json" "$(complete_words --format = j)" "
     "completion"
 expect_same "the value of --add is free" "" "$(complete_words --add '')" "expected" \
     "completion"
+# The instructions as quadra-cli's refusal of an unknown one lists them, from its table.
 expect_same "the instructions of --op" \
-    "$(printf '%s\n' add adc sub sbb cmp and or xor test neg inc dec shl shr sar rol ror mul imul |
-        sort)" \
+    "$("$cli" --op '?' 2>&1 </dev/null | sed -n 's/.* is not one of //p' | tr ' ' '\n' | sort)" \
     "$(complete_words --op '')" "expected" "completion"
 expect_same "the instructions of --op=s" "$(printf '%s\n' sar sbb shl shr sub | sort)" \
     "$(complete_words --op = s)" "expected" "completion"
