@@ -728,6 +728,14 @@ void TMainForm::OpenLab() {
         Lab = std::make_unique<TLabWindow>(CommitHistory);
         connect(Lab.get(), &TLabWindow::Commit, this, &TMainForm::LabCommit);
         connect(Lab.get(), &TLabWindow::ReturnTo, this, &TMainForm::HistoryGoTo);
+        // The window's own keys work in the laboratory too; Ctrl+W there closes the laboratory.
+        const auto labKey = [this](QKeySequence keys, auto handler) {
+            connect(new QShortcut(keys, Lab.get()), &QShortcut::activated, this, handler);
+        };
+        labKey(PasteAction->shortcut(), &TMainForm::PasteAsPattern);
+        labKey(QKeySequence(Qt::AltModifier | Qt::Key_Left), &TMainForm::HistoryBack);
+        labKey(QKeySequence(Qt::AltModifier | Qt::Key_Right), &TMainForm::HistoryForward);
+        labKey(QKeySequence(Qt::CTRL | Qt::Key_Q), &QWidget::close);
     }
     Lab->show();
     Lab->raise();
@@ -743,7 +751,11 @@ void TMainForm::UpdateLab() {
 
 // A pattern made in the laboratory is committed as an integer is; text typed into an entry
 // here is committed first, as a flip does, so that it is not lost.
-void TMainForm::LabCommit(std::uint64_t pattern) {
+void TMainForm::LabCommit(std::uint64_t pattern, const QString &origin) {
     CommitFocusedEntry();
-    SetValue(std::bit_cast<std::int64_t>(pattern), kLabOrigin);
+    const QByteArray named = origin.toUtf8();
+    SetValue(std::bit_cast<std::int64_t>(pattern),
+             origin.isEmpty()
+                 ? kLabOrigin
+                 : std::string_view(named.constData(), static_cast<std::size_t>(named.size())));
 }

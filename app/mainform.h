@@ -99,7 +99,7 @@ class TMainForm : public QWidget {
     void ShowAddend(std::int64_t addend);
     void OpenLab();
     void UpdateLab();
-    void LabCommit(std::uint64_t pattern);
+    void LabCommit(std::uint64_t pattern, const QString &origin);
 
     std::unique_ptr<Ui::TMainForm> ui;
 

@@ -89,6 +89,30 @@ std::string InstructionTip(machine::Op op) {
     return std::string(machine::OpName(op)) + " : " + std::string(InstructionForm(op));
 }
 
+bool WritesDestination(machine::Op op) {
+    return machine::InfoOf(op).stores;
+}
+
+std::uint64_t KeptPattern(std::uint64_t pattern, std::uint64_t value, unsigned width) {
+    switch (width) {
+    case 8:
+        return (pattern & ~std::uint64_t{0xFF}) | (value & 0xFF);
+    case 16:
+        return (pattern & ~std::uint64_t{0xFFFF}) | (value & 0xFFFF);
+    case 32:
+        return value & 0xFFFFFFFF;
+    default:
+        return value;
+    }
+}
+
+std::string KeptOrigin(const machine::Execution &e, bool high) {
+    std::string origin = std::string(machine::OpName(e.op)) + " " + WidthChoice(e.width);
+    if (high)
+        origin += ", moitié haute";
+    return origin;
+}
+
 std::array<std::string, kConditionColumns> ConditionRowTexts(const machine::Execution &e,
                                                              machine::Condition condition) {
     const machine::ConditionInfo &info = machine::InfoOf(condition);

@@ -46,6 +46,16 @@ std::array<std::string, kConditionColumns> ConditionRowTexts(const machine::Exec
                                                              machine::Condition condition);
 std::string ConditionTip(const machine::Execution &execution, machine::Condition condition);
 
+// What keeping a result makes of the pattern, as the processor writes the destination
+// register: a 64-bit value replaces it, a 32-bit one clears the upper 32 bits, an 8- or 16-bit
+// one leaves the other bits as they were. cmp and test write no destination: nothing to keep.
+bool WritesDestination(machine::Op op);
+std::uint64_t KeptPattern(std::uint64_t pattern, std::uint64_t value, unsigned width);
+// The history's origin of a kept result: "add 32 bits", "mul 64 bits, moitié haute".
+std::string KeptOrigin(const machine::Execution &execution, bool high);
+inline constexpr std::string_view kFlagsKeepHint =
+    "Entrée ou double-clic sur une instruction : garder son résultat comme motif.";
+
 // "Conditions après cmp sur 8 bits" and, after cmp or sub, what the comparison column means.
 std::string ConditionsTitle(const machine::Execution &execution);
 

@@ -81,12 +81,19 @@ OperandReading ReadOperand(std::string_view text) {
 std::string OperandText(std::uint64_t pattern) {
     if (numtext::Binary64::IsNan(pattern) && pattern != numtext::Binary64::kDefaultNan)
         return "$" + numtext::HexDigits16(pattern);
+    if (pattern == numtext::Binary64::kSignMask)
+        return "-0";
     return numtext::RealText(pattern, numtext::kWindowFormat);
 }
 
 std::string PatternLine(std::uint64_t pattern) {
-    return numtext::RealText(pattern, numtext::kWindowFormat) + " ($" +
-           numtext::HexDigits16(pattern) + ")";
+    return numtext::ShortestText(pattern) + " ($" + numtext::HexDigits16(pattern) + ")";
+}
+
+std::string FloatKeptOrigin(machine::FloatOp op, machine::Rounding rounding) {
+    std::string mode(kRoundingChoices[static_cast<std::size_t>(rounding)]);
+    mode[0] = static_cast<char>(mode[0] | 0x20); // "Vers" -> "vers", "Au" -> "au"
+    return std::string(kOperationNames[static_cast<std::size_t>(op)]) + ", " + mode;
 }
 
 FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uint64_t a,
@@ -96,8 +103,10 @@ FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uin
     FloatRow row;
     row.cells[0] = kOperationNames[index];
     row.tips[0] = std::string(kOperationTips[index]) + "\n" + std::string(kNanRule);
-    row.cells[1] = numtext::RealText(outcome.bits, numtext::kWindowFormat);
-    row.tips[1] = "Valeur exacte du résultat :\n" + WrappedExact(numtext::ExactText(outcome.bits));
+    row.cells[1] = numtext::ShortestText(outcome.bits);
+    row.tips[1] = "Texte le plus court qui se relit en ce résultat. Valeur du résultat "
+                  "arrondi :\n" +
+                  WrappedExact(numtext::ExactText(outcome.bits));
     row.cells[2] = "$" + numtext::HexDigits16(outcome.bits);
     row.tips[2] = numtext::HexFloatText(outcome.bits);
     for (int i = 0; i < machine::kFloatExceptionCount; ++i) {
@@ -114,8 +123,8 @@ FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uin
     if (const auto exact = numtext::ExactResultText(op, a, b, c)) {
         row.exact = *exact;
         row.cells[4] = CutExact(*exact);
-        row.tips[4] = "Résultat exact, " + std::to_string(exact->size()) + " caractères :\n" +
-                      Wrapped(*exact);
+        row.tips[4] = "Résultat exact (mathématique), avant l'arrondi, " +
+                      std::to_string(exact->size()) + " caractères :\n" + Wrapped(*exact);
     } else {
         row.cells[4] = "—";
         row.tips[4] = "Pas de développement décimal fini : opérande non fini, opération "

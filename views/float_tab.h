@@ -22,7 +22,9 @@ inline constexpr std::string_view kFloatOperandTip =
     "Un nombre réel, lu comme par l'entrée Double, ou « $ » suivi du motif en hexadécimal. "
     "Valider avec Entrée.";
 inline constexpr std::string_view kFloatCompareTitle = "Comparaison de A et B";
-inline constexpr std::string_view kFloatCopyExact = "Copier le résultat exact";
+inline constexpr std::string_view kFloatCopyExact = "Copier le résultat exact (mathématique)";
+inline constexpr std::string_view kFloatKeepHint =
+    "Entrée ou double-clic sur une opération : garder son résultat comme motif.";
 
 // The rounding modes in machine::Rounding's order.
 inline constexpr std::array<std::string_view, machine::kRoundingCount> kRoundingChoices = {
@@ -36,17 +38,20 @@ struct OperandReading {
 };
 OperandReading ReadOperand(std::string_view text);
 
-// The operand as its entry shows it once read: the Double entry's text, or "$" and 16 hex
-// digits for a pattern that text does not name (a not-a-number other than the entry's own).
+// The operand as its entry shows it once read: the Double entry's text, "-0" for negative
+// zero, or "$" and 16 hex digits for a pattern that text does not name (a not-a-number other
+// than the entry's own).
 std::string OperandText(std::uint64_t pattern);
 
-// "1.5 ($3FF8000000000000)".
+// The shortest text that reads back to the pattern, and the pattern: "1.5 ($3FF8000000000000)",
+// "-0 ($8000000000000000)".
 std::string PatternLine(std::uint64_t pattern);
 
 // The columns of the operation table, one row per machine::FloatOp.
 inline constexpr std::size_t kFloatColumns = 6;
 inline constexpr std::array<std::string_view, kFloatColumns> kFloatHeaders = {
-    "Opération", "Résultat", "Hexadécimal", "Exceptions", "Résultat exact", "Erreur (ulp)"};
+    "Opération",   "Résultat arrondi", "Hexadécimal", "Exceptions", "Résultat exact (mathématique)",
+    "Erreur (ulp)"};
 // The exact result is cut after this many characters, with "…".
 inline constexpr std::size_t kFloatExactShown = 20;
 
@@ -55,6 +60,9 @@ struct FloatRow {
     std::array<std::string, kFloatColumns> tips;
     std::string exact; // every digit, empty when there is none
 };
+// The history's origin of an operation's result kept as the pattern: "A + B, vers −∞".
+std::string FloatKeptOrigin(machine::FloatOp op, machine::Rounding rounding);
+
 FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uint64_t a,
                        std::uint64_t b, std::uint64_t c);
 

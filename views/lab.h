@@ -15,4 +15,10 @@ inline constexpr std::string_view kFlagsTabTitle = "Drapeaux";
 inline constexpr std::string_view kFloatTabTitle = "Flottants";
 inline constexpr std::string_view kHistoryTabTitle = "Historique";
 
+// Every cell's menu: its text to the clipboard (Ctrl+C does the same on the current cell).
+inline constexpr std::string_view kLabCopy = "Copier";
+// A computed result made the pattern, as the instruction writes its destination.
+inline constexpr std::string_view kLabKeepResult = "Garder le résultat";
+inline constexpr std::string_view kLabKeepHigh = "Garder la moitié haute";
+
 } // namespace views

@@ -390,10 +390,11 @@ std::size_t NoneIfEmpty(std::size_t length, char *text) {
     return 4;
 }
 
-// An operand's line: the double as the window writes it, and its pattern.
+// An operand's or a result's line: the shortest text that reads back to its bits ("-0" for
+// negative zero, which a rounding mode can make), and its pattern.
 void PutOperandLine(Output &out, std::string_view label, std::uint64_t bits) {
-    PutTextLine<numtext::kRealTextMax + 20>(out, label, [bits](char *text) {
-        std::size_t length = numtext::RealText(bits, numtext::kWindowFormat, text);
+    PutTextLine<numtext::kShortestTextMax + 20>(out, label, [bits](char *text) {
+        std::size_t length = numtext::ShortestText(bits, text);
         std::memcpy(text + length, " ($", 3);
         numtext::HexDigits16(bits, text + length + 3);
         text[length + 19] = ')';

@@ -1,66 +1,44 @@
 #include "flags_tab.h"
 #include "utf8.h"
 
+#include "lab_table.h"
+
 #include "views/flags_tab.h"
+#include "views/lab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QMenu>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <span>
 
 namespace {
 
-// A cell whose tooltip is made when it is asked for, from what the tab shows at that moment.
-class TTipItem : public QTableWidgetItem {
-  public:
-    TTipItem(const TFlagsTab &tab, bool conditions) : Tab(tab), Conditions(conditions) {}
-
-    QVariant data(int role) const override {
-        if (role != Qt::ToolTipRole)
-            return QTableWidgetItem::data(role);
-        const std::string tip = Conditions ? Tab.ConditionTip(row()) : Tab.CellTip(row(), column());
-        return QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size()));
-    }
-
-  private:
-    const TFlagsTab &Tab;
-    bool Conditions;
-};
-
-// A read-only table whose cells are made once and then rewritten in place.
-QTableWidget *MakeTable(TFlagsTab &tab, std::span<const std::string_view> headers, int rows,
-                        bool conditions) {
-    QWidget *parent = &tab;
-    auto *table = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
-    QStringList labels;
-    for (const std::string_view header : headers)
-        labels << FromUtf8(header);
-    table->setHorizontalHeaderLabels(labels);
+// A read-only table of one row per entry, chosen by rows.
+TLabTable *MakeTable(TFlagsTab &tab, std::span<const std::string_view> headers, int rows) {
+    auto *table = new TLabTable(new TLabModel(rows, headers, &tab), &tab);
     table->verticalHeader()->hide();
     // Rows as tall as their text, so that all nineteen instructions fit without scrolling.
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < table->columnCount(); ++column)
-            table->setItem(row, column, new TTipItem(tab, conditions));
     return table;
 }
 
-// Qt repaints a cell on every setText, changed or not, and the repaint costs far more than
-// the text: a keystroke rewrites only the cells whose text moved.
-void SetCell(QTableWidgetItem &item, const std::string &text) {
-    const QString newText = FromUtf8(text);
-    if (item.text() != newText)
-        item.setText(newText);
+// The width of a column that shows `widest` whole, with the header's own text and room.
+int ColumnWidth(const QTableView &table, int column, const QString &widest) {
+    const int text = table.fontMetrics().horizontalAdvance(widest) +
+                     2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) +
+                     8;
+    return std::max(text, table.horizontalHeader()->sectionSizeHint(column));
 }
 
 } // namespace
@@ -68,10 +46,10 @@ void SetCell(QTableWidgetItem &item, const std::string &text) {
 TFlagsTab::TFlagsTab(QWidget *parent)
     : TLabTab(parent), cbWidth(new QComboBox(this)),
       chkCarryIn(new QCheckBox(FromUtf8(views::kFlagsCarryIn), this)),
-      tblFlags(MakeTable(*this, views::kFlagsHeaders, static_cast<int>(machine::kOpCount), false)),
+      tblFlags(MakeTable(*this, views::kFlagsHeaders, static_cast<int>(machine::kOpCount))),
       lblConditions(new QLabel(this)),
-      tblConditions(MakeTable(*this, views::kConditionHeaders,
-                              static_cast<int>(machine::kConditionCount), true)) {
+      tblConditions(
+          MakeTable(*this, views::kConditionHeaders, static_cast<int>(machine::kConditionCount))) {
     setObjectName(QStringLiteral("FlagsTab"));
     cbWidth->setObjectName(QStringLiteral("cbWidth"));
     chkCarryIn->setObjectName(QStringLiteral("chkCarryIn"));
@@ -90,7 +68,8 @@ TFlagsTab::TFlagsTab(QWidget *parent)
     chkCarryIn->setAccessibleName(FromUtf8(views::kFlagsCarryIn));
     tblFlags->setAccessibleName(QStringLiteral("Drapeaux"));
     tblConditions->setAccessibleName(QStringLiteral("Conditions"));
-    auto *legend = new QLabel(FromUtf8(views::kFlagsLegend), this);
+    auto *legend = new QLabel(
+        FromUtf8(views::kFlagsLegend) + QLatin1Char(' ') + FromUtf8(views::kFlagsKeepHint), this);
     legend->setWordWrap(true);
 
     auto *options = new QHBoxLayout;
@@ -112,18 +91,50 @@ TFlagsTab::TFlagsTab(QWidget *parent)
     layout->addWidget(legend);
     layout->addLayout(tables);
 
-    tblConditions->horizontalHeader()->setStretchLastSection(true);
     tblConditions->setSelectionMode(QAbstractItemView::NoSelection);
+    tblFlags->Model().SetTips(
+        [this](int row, int column) { return FromUtf8(CellTip(row, column)); });
+    tblConditions->Model().SetTips([this](int row, int) { return FromUtf8(ConditionTip(row)); });
+    tblFlags->SetMenu([this](QMenu &menu, const QModelIndex &index) { AddKeepItems(menu, index); });
 
     connect(cbWidth, &QComboBox::currentIndexChanged, this, &TFlagsTab::widthChanged);
     connect(chkCarryIn, &QCheckBox::toggled, this, &TFlagsTab::carryInToggled);
-    connect(tblFlags, &QTableWidget::currentCellChanged, this, &TFlagsTab::rowChanged);
-    tblFlags->setCurrentCell(0, 0);
+    connect(tblFlags->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFlagsTab::rowChanged);
+    connect(tblFlags, &TLabTable::Chosen, this, &TFlagsTab::tblFlagsChosen);
+    tblFlags->setCurrentIndex(tblFlags->model()->index(0, 0));
     ShowRows();
-    // Sized once, on the widest texts (64 bits): a header that resized to its contents would
-    // measure every cell again on every keystroke, many times the work of the texts.
-    tblFlags->resizeColumnsToContents();
-    tblConditions->resizeColumnsToContents();
+    // Sized once, on the widest texts each column can hold (16 hex digits at 64 bits): a
+    // header that resized to its contents would measure every cell again on every keystroke,
+    // many times the work of the texts.
+    QChar widestDigit = QLatin1Char('0');
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        if (tblFlags->fontMetrics().horizontalAdvance(digit) >
+            tblFlags->fontMetrics().horizontalAdvance(widestDigit))
+            widestDigit = digit;
+    const QString hex64(16, widestDigit);
+    tblFlags->setColumnWidth(0, ColumnWidth(*tblFlags, 0, QStringLiteral("imul")));
+    tblFlags->setColumnWidth(1, ColumnWidth(*tblFlags, 1, hex64));
+    tblFlags->setColumnWidth(2, ColumnWidth(*tblFlags, 2, hex64));
+    for (int column = 3; column < static_cast<int>(views::kFlagsColumns); ++column)
+        tblFlags->setColumnWidth(column, ColumnWidth(*tblFlags, column, QStringLiteral("–")));
+    // The conditions' columns hold the widest text of any condition after any instruction.
+    std::array<QStringList, views::kConditionColumns> conditionTexts;
+    for (const machine::ConditionInfo &info : machine::kConditions) {
+        conditionTexts[0] << FromUtf8(info.name);
+        conditionTexts[1] << FromUtf8(info.aliases);
+        conditionTexts[3] << FromUtf8(views::TextsOf(info.condition).comparison);
+    }
+    for (const machine::Truth truth :
+         {machine::Truth::False, machine::Truth::True, machine::Truth::Unknown})
+        conditionTexts[2] << FromUtf8(views::TruthText(truth));
+    for (std::size_t column = 0; column < conditionTexts.size(); ++column) {
+        const int c = static_cast<int>(column);
+        int width = 0;
+        for (const QString &text : conditionTexts[column])
+            width = std::max(width, ColumnWidth(*tblConditions, c, text));
+        tblConditions->setColumnWidth(c, width);
+    }
 }
 
 void TFlagsTab::ShowState(const LabState &state) {
@@ -153,23 +164,51 @@ machine::Execution TFlagsTab::Run(machine::Op op) const {
 }
 
 void TFlagsTab::ShowRows() {
+    TLabModel &model = tblFlags->Model();
     for (std::size_t i = 0; i < machine::kOpCount; ++i) {
         const auto cells = views::FlagsRowCells(Run(static_cast<machine::Op>(i)));
         for (std::size_t column = 0; column < views::kFlagsColumns; ++column)
-            SetCell(*tblFlags->item(static_cast<int>(i), static_cast<int>(column)), cells[column]);
+            model.SetCell(static_cast<int>(i), static_cast<int>(column), cells[column]);
     }
+    model.Publish();
     ShowConditions();
+}
+
+void TFlagsTab::tblFlagsChosen(const QModelIndex &index) {
+    if (index.isValid())
+        Keep(static_cast<machine::Op>(index.row()), false);
+}
+
+void TFlagsTab::AddKeepItems(QMenu &menu, const QModelIndex &index) {
+    const auto op = static_cast<machine::Op>(index.row());
+    const machine::Execution e = Run(op);
+    QAction *keep = menu.addAction(FromUtf8(views::kLabKeepResult));
+    keep->setEnabled(views::WritesDestination(op));
+    connect(keep, &QAction::triggered, this, [this, op] { Keep(op, false); });
+    if (e.has_high) {
+        QAction *keepHigh = menu.addAction(FromUtf8(views::kLabKeepHigh));
+        connect(keepHigh, &QAction::triggered, this, [this, op] { Keep(op, true); });
+    }
+}
+
+void TFlagsTab::Keep(machine::Op op, bool high) {
+    if (!views::WritesDestination(op))
+        return;
+    const machine::Execution e = Run(op);
+    Q_EMIT Commit(views::KeptPattern(Shown.pattern, high ? e.high : e.result, e.width),
+                  FromUtf8(views::KeptOrigin(e, high)));
 }
 
 void TFlagsTab::ShowConditions() {
     const machine::Execution e = Run(ChosenOp());
     lblConditions->setText(FromUtf8(views::ConditionsTitle(e)));
+    TLabModel &model = tblConditions->Model();
     for (std::size_t c = 0; c < machine::kConditionCount; ++c) {
         const auto texts = views::ConditionRowTexts(e, static_cast<machine::Condition>(c));
         for (std::size_t column = 0; column < views::kConditionColumns; ++column)
-            SetCell(*tblConditions->item(static_cast<int>(c), static_cast<int>(column)),
-                    texts[column]);
+            model.SetCell(static_cast<int>(c), static_cast<int>(column), texts[column]);
     }
+    model.Publish();
 }
 
 std::string TFlagsTab::CellTip(int row, int column) const {
@@ -186,5 +225,5 @@ std::string TFlagsTab::ConditionTip(int row) const {
 }
 
 machine::Op TFlagsTab::ChosenOp() const {
-    return static_cast<machine::Op>(std::max(tblFlags->currentRow(), 0));
+    return static_cast<machine::Op>(std::max(tblFlags->currentIndex().row(), 0));
 }

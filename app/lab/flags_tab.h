@@ -9,11 +9,13 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QMenu;
+class QModelIndex;
+class TLabTable;
 
 // The flags of nineteen x86 integer instructions on the pattern (A) and the addend (B) at a
-// chosen width, one row each, and the conditions of the row chosen. Every text comes from
-// views/flags_tab.h.
+// chosen width, one row each, and the conditions of the row chosen. Enter or a double-click on
+// an instruction keeps its result as the pattern. Every text comes from views/flags_tab.h.
 class TFlagsTab : public TLabTab {
     Q_OBJECT
 
@@ -30,6 +32,10 @@ class TFlagsTab : public TLabTab {
     void widthChanged();
     void carryInToggled();
     void rowChanged();
+    void tblFlagsChosen(const QModelIndex &index);
+    void AddKeepItems(QMenu &menu, const QModelIndex &index);
+    // Commits the instruction's result (or high half) as its destination register takes it.
+    void Keep(machine::Op op, bool high);
 
     void ShowRows();
     void ShowConditions();
@@ -39,8 +45,8 @@ class TFlagsTab : public TLabTab {
 
     QComboBox *cbWidth;
     QCheckBox *chkCarryIn;
-    QTableWidget *tblFlags;
+    TLabTable *tblFlags;
     QLabel *lblConditions;
-    QTableWidget *tblConditions;
+    TLabTable *tblConditions;
     LabState Shown;
 };

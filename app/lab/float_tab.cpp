@@ -1,6 +1,8 @@
 #include "float_tab.h"
 #include "utf8.h"
 
+#include "lab_table.h"
+
 #include "views/float_tab.h"
 #include "views/lab.h"
 
@@ -15,25 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <bitset>
 
 namespace {
-
-// The full exact result of a row, kept beside the cut text for the Copy menu.
-constexpr int kExactRole = Qt::UserRole;
-
-void SetCell(QTableWidgetItem &item, const std::string &text, const std::string &tip) {
-    const QString newText = FromUtf8(text);
-    if (item.text() != newText)
-        item.setText(newText);
-    const QString newTip = FromUtf8(tip);
-    if (item.toolTip() != newTip)
-        item.setToolTip(newTip);
-}
 
 // A binary line with the bits in `marked` in bold red, bit 63 first.
 QString MarkedBits(const std::string &bits, const std::bitset<64> &marked) {
@@ -55,7 +45,8 @@ QString MarkedBits(const std::string &bits, const std::bitset<64> &marked) {
 TFloatTab::TFloatTab(QWidget *parent)
     : TLabTab(parent), lblA(new QLabel(this)), edB(new QLineEdit(this)), edC(new QLineEdit(this)),
       cbRounding(new QComboBox(this)),
-      tblFloat(new QTableWidget(machine::kFloatOpCount, views::kFloatColumns, this)),
+      tblFloat(
+          new TLabTable(new TLabModel(machine::kFloatOpCount, views::kFloatHeaders, this), this)),
       lblOrder(new QLabel(this)), lblSteps(new QLabel(this)), lblBits(new QLabel(this)),
       lblDifference(new QLabel(this)), lblXor(new QLabel(this)) {
     setObjectName(QStringLiteral("FloatTab"));
@@ -88,21 +79,20 @@ TFloatTab::TFloatTab(QWidget *parent)
     operands->addRow(FromUtf8(views::kFloatRoundingLabel), cbRounding);
 
     // The operations, one row each.
-    QStringList headers;
-    for (const std::string_view header : views::kFloatHeaders)
-        headers << FromUtf8(header);
-    tblFloat->setHorizontalHeaderLabels(headers);
     tblFloat->verticalHeader()->hide();
-    tblFloat->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblFloat->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblFloat->setSelectionMode(QAbstractItemView::SingleSelection);
     tblFloat->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblFloat->horizontalHeader()->setStretchLastSection(true);
-    tblFloat->setContextMenuPolicy(Qt::CustomContextMenu);
     tblFloat->setAccessibleName(QStringLiteral("Opérations"));
-    for (int row = 0; row < tblFloat->rowCount(); ++row)
-        for (int column = 0; column < tblFloat->columnCount(); ++column)
-            tblFloat->setItem(row, column, new QTableWidgetItem);
+    tblFloat->Model().SetTips([this](int row, int column) {
+        const views::FloatRow texts =
+            views::FloatRowTexts(static_cast<machine::FloatOp>(row), Rounding(), A, B, C);
+        return FromUtf8(texts.tips[static_cast<std::size_t>(column)]);
+    });
+    tblFloat->SetMenu([this](QMenu &menu, const QModelIndex &index) { AddRowItems(menu, index); });
+    auto *keepHint = new QLabel(FromUtf8(views::kFloatKeepHint), this);
+    keepHint->setWordWrap(true);
 
     // A compared with B; the binary lines in a fixed-pitch font so that their bits line up.
     auto *comparison = new QGroupBox(FromUtf8(views::kFloatCompareTitle), this);
@@ -127,12 +117,13 @@ TFloatTab::TFloatTab(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(operands);
     layout->addWidget(tblFloat, 1);
+    layout->addWidget(keepHint);
     layout->addWidget(comparison);
 
     connect(edB, &QLineEdit::editingFinished, this, &TFloatTab::edBEditingFinished);
     connect(edC, &QLineEdit::editingFinished, this, &TFloatTab::edCEditingFinished);
     connect(cbRounding, &QComboBox::currentIndexChanged, this, &TFloatTab::roundingChanged);
-    connect(tblFloat, &QWidget::customContextMenuRequested, this, &TFloatTab::tblFloatContextMenu);
+    connect(tblFloat, &TLabTable::Chosen, this, &TFloatTab::tblFloatChosen);
     ShowRows();
     ShowComparison();
 }
@@ -160,17 +151,29 @@ void TFloatTab::roundingChanged() {
     ShowRows();
 }
 
-void TFloatTab::tblFloatContextMenu(const QPoint &position) {
-    const QTableWidgetItem *item = tblFloat->itemAt(position);
-    if (item == nullptr)
-        return;
-    const QString exact = tblFloat->item(item->row(), 4)->data(kExactRole).toString();
-    QMenu menu(this);
+void TFloatTab::tblFloatChosen(const QModelIndex &index) {
+    if (index.isValid())
+        Keep(static_cast<machine::FloatOp>(index.row()));
+}
+
+void TFloatTab::AddRowItems(QMenu &menu, const QModelIndex &index) {
+    const auto op = static_cast<machine::FloatOp>(index.row());
+    connect(menu.addAction(FromUtf8(views::kLabKeepResult)), &QAction::triggered, this,
+            [this, op] { Keep(op); });
+    const QString exact = FromUtf8(Exact[static_cast<std::size_t>(index.row())]);
     QAction *copy = menu.addAction(FromUtf8(views::kFloatCopyExact));
     copy->setEnabled(!exact.isEmpty());
     connect(copy, &QAction::triggered, this,
             [exact] { QApplication::clipboard()->setText(exact); });
-    menu.exec(tblFloat->viewport()->mapToGlobal(position));
+}
+
+void TFloatTab::Keep(machine::FloatOp op) {
+    const machine::FloatOutcome outcome = machine::Operate(op, Rounding(), A, B, C);
+    Q_EMIT Commit(outcome.bits, FromUtf8(views::FloatKeptOrigin(op, Rounding())));
+}
+
+machine::Rounding TFloatTab::Rounding() const {
+    return static_cast<machine::Rounding>(std::max(cbRounding->currentIndex(), 0));
 }
 
 void TFloatTab::ApplyOperand(QLineEdit *entry, std::uint64_t &operand) {
@@ -179,23 +182,24 @@ void TFloatTab::ApplyOperand(QLineEdit *entry, std::uint64_t &operand) {
         operand = *reading.pattern;
         entry->setToolTip(FromUtf8(views::kFloatOperandTip));
     } else {
-        entry->setToolTip(FromUtf8(reading.refusal) + QLatin1Char('\n') +
-                          FromUtf8(views::kFloatOperandTip));
+        const QString refusal = FromUtf8(reading.refusal);
+        entry->setToolTip(refusal + QLatin1Char('\n') + FromUtf8(views::kFloatOperandTip));
+        QToolTip::showText(entry->mapToGlobal(QPoint(0, entry->height())), refusal, entry);
     }
     entry->setText(FromUtf8(views::OperandText(operand)));
 }
 
 void TFloatTab::ShowRows() {
     lblA->setText(FromUtf8(views::PatternLine(A)));
-    const auto rounding = static_cast<machine::Rounding>(std::max(cbRounding->currentIndex(), 0));
+    TLabModel &model = tblFloat->Model();
     for (int op = 0; op < machine::kFloatOpCount; ++op) {
-        const views::FloatRow row =
-            views::FloatRowTexts(static_cast<machine::FloatOp>(op), rounding, A, B, C);
+        views::FloatRow row =
+            views::FloatRowTexts(static_cast<machine::FloatOp>(op), Rounding(), A, B, C);
         for (std::size_t column = 0; column < views::kFloatColumns; ++column)
-            SetCell(*tblFloat->item(op, static_cast<int>(column)), row.cells[column],
-                    row.tips[column]);
-        tblFloat->item(op, 4)->setData(kExactRole, FromUtf8(row.exact));
+            model.SetCell(op, static_cast<int>(column), row.cells[column]);
+        Exact[static_cast<std::size_t>(op)] = std::move(row.exact);
     }
+    model.Publish();
 }
 
 void TFloatTab::ShowComparison() {

@@ -144,7 +144,7 @@ void TFormatsTab::CellEdited(int row, int column, const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     const std::string_view typed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     if (const auto bits = views::ReadLane(type, typed)) {
-        Q_EMIT Commit(views::WithLane(Pattern, type, lane, *bits));
+        Q_EMIT Commit(views::WithLane(Pattern, type, lane, *bits), {});
         return;
     }
     const QRect cell = grid->visualRect(grid->model()->index(row, column));

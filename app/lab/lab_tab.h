@@ -14,7 +14,8 @@ struct LabState {
 };
 
 // One tab of the laboratory. It is shown the state while it is the current tab, and again
-// when it becomes current; an edit in it asks the main window to commit a new pattern.
+// when it becomes current; an edit in it, or a result kept, asks the main window to commit a
+// new pattern, with the origin the history lists (empty: the laboratory's own).
 class TLabTab : public QWidget {
     Q_OBJECT
 
@@ -24,5 +25,5 @@ class TLabTab : public QWidget {
     virtual void ShowState(const LabState &state) = 0;
 
   Q_SIGNALS:
-    void Commit(std::uint64_t pattern);
+    void Commit(std::uint64_t pattern, const QString &origin);
 };

@@ -8,6 +8,10 @@
 
 #include "views/lab.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -69,6 +73,45 @@ TLabWindow::TLabWindow(const views::History &history, QWidget *parent)
     connect(tabs, &QTabWidget::currentChanged, this, &TLabWindow::tabsCurrentChanged);
     for (const TabRow &row : kTabs)
         AddTab(row.make(*this, history), FromUtf8(row.title));
+
+    const auto shortcut = [this](QKeySequence keys, auto handler) {
+        auto *key = new QShortcut(keys, this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, handler);
+    };
+    for (const QKeyCombination next : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown})
+        shortcut(QKeySequence(next), [this] { StepTab(1); });
+    for (const QKeyCombination previous :
+         {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+          Qt::CTRL | Qt::Key_PageUp})
+        shortcut(QKeySequence(previous), [this] { StepTab(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &QWidget::close);
+    for (const QKeyCombination menu : {Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu)})
+        shortcut(QKeySequence(menu), &TLabWindow::OpenFocusedContextMenu);
+}
+
+void TLabWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TLabWindow::StepTab(int step) {
+    const int count = tabs->count();
+    if (count > 0)
+        tabs->setCurrentIndex((tabs->currentIndex() + step + count) % count);
+}
+
+// As a right click at the focused control: a table opens its current cell's menu.
+void TLabWindow::OpenFocusedContextMenu() {
+    QWidget *focused = focusWidget();
+    if (focused == nullptr)
+        return;
+    const QPoint at(0, focused->height());
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &request);
 }
 
 void TLabWindow::AddTab(TLabTab *tab, const QString &title) {

@@ -14,7 +14,9 @@ class History;
 
 // The laboratory: a second, resizable window beside the main one, with one tab per study
 // of the pattern. It keeps no state of its own beyond the last state shown, and stores no
-// settings.
+// settings. Its keys are the window's, since item views take Tab, Ctrl+Tab and the menu keys
+// for themselves: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp change tabs; Escape and
+// Ctrl+W close; Shift+F10 and the Menu key open the focused control's menu.
 class TLabWindow : public QWidget {
     Q_OBJECT
 
@@ -31,12 +33,19 @@ class TLabWindow : public QWidget {
     QTabWidget &Tabs() const { return *tabs; }
 
   Q_SIGNALS:
-    void Commit(std::uint64_t pattern);
+    void Commit(std::uint64_t pattern, const QString &origin);
     // A return to the history's entry of that index, from the Historique tab.
     void ReturnTo(std::size_t index);
 
+  protected:
+    // Escape that no control took (an edited cell takes it to cancel the edit) closes the
+    // window.
+    void keyPressEvent(QKeyEvent *event) override;
+
   private:
     void tabsCurrentChanged();
+    void StepTab(int step);
+    void OpenFocusedContextMenu();
 
     QTabWidget *tabs;
     LabState Shown;

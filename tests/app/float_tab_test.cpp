@@ -2,9 +2,11 @@
 // operands B and C, puts back what it refuses, changes with the rounding mode, and compares A
 // with B.
 #include "lab/float_tab.h"
+#include "lab/lab_table.h"
 #include "lab/lab_window.h"
 #include "mainform.h"
 #include "views/float_tab.h"
+#include "views/history.h"
 #include "window_driver.h"
 
 #include <QApplication>
@@ -14,10 +16,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
+#include <bit>
 #include <cstdint>
 
 using window_driver::Enter;
@@ -55,6 +58,9 @@ class tst_FloatTab : public QObject, private window_driver::OpenWindow {
     void operandsReadPatternsAndPutBackWhatIsRefused_data();
     void operandsReadPatternsAndPutBackWhatIsRefused();
     void longExactResultIsCutAndCopiedWhole();
+    void keepCommitsTheResultUnderTheMode();
+    void negativeZeroReadsAndShowsAsMinusZero();
+    void refusalIsSaidAtTheEntry();
     void comparisonAtTheEdges_data();
     void comparisonAtTheEdges();
 
@@ -62,10 +68,15 @@ class tst_FloatTab : public QObject, private window_driver::OpenWindow {
     TFloatTab *tab = nullptr;
     QLineEdit *edB = nullptr, *edC = nullptr;
     QComboBox *cbRounding = nullptr;
-    QTableWidget *tblFloat = nullptr;
+    TLabTable *tblFloat = nullptr;
 
-    QString Cell(machine::FloatOp op, Column column) const {
-        return tblFloat->item(RowOf(op), column)->text();
+    QString Text(int row, int column, int role = Qt::DisplayRole) const {
+        return tblFloat->model()->index(row, column).data(role).toString();
+    }
+    QString Cell(machine::FloatOp op, Column column) const { return Text(RowOf(op), column); }
+    void ChooseRow(machine::FloatOp op) {
+        tblFloat->setFocus();
+        tblFloat->setCurrentIndex(tblFloat->model()->index(RowOf(op), 0));
     }
     QString Label(const char *name) const {
         return tab->findChild<QLabel *>(QString::fromLatin1(name))->text();
@@ -84,7 +95,7 @@ void tst_FloatTab::init() {
     edB = tab->findChild<QLineEdit *>(QStringLiteral("edB"));
     edC = tab->findChild<QLineEdit *>(QStringLiteral("edC"));
     cbRounding = tab->findChild<QComboBox *>(QStringLiteral("cbRounding"));
-    tblFloat = tab->findChild<QTableWidget *>(QStringLiteral("tblFloat"));
+    tblFloat = tab->findChild<TLabTable *>(QStringLiteral("tblFloat"));
     QVERIFY(edB && edC && cbRounding && tblFloat);
 }
 
@@ -93,10 +104,10 @@ void tst_FloatTab::isATabOfTheLaboratory() {
     const int index = lab->Tabs().indexOf(tab);
     QCOMPARE(lab->Tabs().tabText(index), QStringLiteral("Flottants"));
     QCOMPARE(lab->Tabs().tabText(index - 1), QStringLiteral("Drapeaux"));
-    QCOMPARE(tblFloat->rowCount(), 6);
+    QCOMPARE(tblFloat->model()->rowCount(), 6);
     QStringList operations, modes;
-    for (int row = 0; row < tblFloat->rowCount(); ++row)
-        operations << tblFloat->item(row, kOperation)->text();
+    for (int row = 0; row < tblFloat->model()->rowCount(); ++row)
+        operations << Text(row, kOperation);
     QCOMPARE(operations, (QStringList{"A + B", "A − B", "A × B", "A ÷ B", "√A", "A × B + C"}));
     for (int i = 0; i < cbRounding->count(); ++i)
         modes << cbRounding->itemText(i);
@@ -109,7 +120,8 @@ void tst_FloatTab::rowsFollowThePatternAndTheMode() {
     Enter(edDouble, QStringLiteral("0.1"));
     QCOMPARE(Label("lblA"), QStringLiteral("0.1 ($3FB999999999999A)"));
     Enter(edB, QStringLiteral("0.2"));
-    QCOMPARE(Cell(machine::FloatOp::Add, kResult), QStringLiteral("0.3"));
+    // The shortest text that reads back to the result: 0.1 + 0.2 is not 0.3.
+    QCOMPARE(Cell(machine::FloatOp::Add, kResult), QStringLiteral("0.30000000000000004"));
     QCOMPARE(Cell(machine::FloatOp::Add, kHex), QStringLiteral("$3FD3333333333334"));
     QCOMPARE(Cell(machine::FloatOp::Add, kExceptions), QStringLiteral("inexact"));
     QCOMPARE(Cell(machine::FloatOp::Add, kError), QStringLiteral("0.5"));
@@ -135,10 +147,9 @@ void tst_FloatTab::rowsFollowThePatternAndTheMode() {
         const views::FloatRow row =
             views::FloatRowTexts(static_cast<machine::FloatOp>(op), machine::Rounding::Down,
                                  0xBFF0000000000000, 0, 0x4004000000000000);
-        for (int column = 0; column < tblFloat->columnCount(); ++column) {
-            QCOMPARE(tblFloat->item(op, column)->text(),
-                     Utf8(row.cells[static_cast<std::size_t>(column)]));
-            QCOMPARE(tblFloat->item(op, column)->toolTip(),
+        for (int column = 0; column < tblFloat->model()->columnCount(); ++column) {
+            QCOMPARE(Text(op, column), Utf8(row.cells[static_cast<std::size_t>(column)]));
+            QCOMPARE(Text(op, column, Qt::ToolTipRole),
                      Utf8(row.tips[static_cast<std::size_t>(column)]));
         }
     }
@@ -193,21 +204,25 @@ void tst_FloatTab::longExactResultIsCutAndCopiedWhole() {
     Enter(edB, QStringLiteral("$0000000000000001"));
     const QString cut = Cell(machine::FloatOp::Mul, kExact);
     QCOMPARE(cut, QStringLiteral("0.000000000000000000…"));
-    const QString tip = tblFloat->item(RowOf(machine::FloatOp::Mul), kExact)->toolTip();
-    QVERIFY(tip.startsWith(QStringLiteral("Résultat exact, 2150 caractères :\n")));
+    const QString tip = Text(RowOf(machine::FloatOp::Mul), kExact, Qt::ToolTipRole);
+    QVERIFY(tip.startsWith(
+        QStringLiteral("Résultat exact (mathématique), avant l'arrondi, 2150 caractères :\n")));
     QVERIFY(tip.endsWith(QStringLiteral("5")));
 
-    // The Copy menu of the row puts every digit on the clipboard.
+    // The row's menu copies every digit; "Copier" first copies the cell as shown.
     QApplication::clipboard()->clear();
-    QTimer::singleShot(0, [] {
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu != nullptr);
-        QCOMPARE(menu->actions().at(0)->text(), Utf8(views::kFloatCopyExact));
-        menu->actions().at(0)->trigger();
+        for (QAction *action : menu->actions())
+            items << action->text();
+        menu->actions().at(2)->trigger();
         menu->close();
     });
-    const QRect cell = tblFloat->visualItemRect(tblFloat->item(RowOf(machine::FloatOp::Mul), 0));
-    emit tblFloat->customContextMenuRequested(cell.center());
+    ChooseRow(machine::FloatOp::Mul);
+    QTest::keyClick(tblFloat, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(items, (QStringList{"Copier", "Garder le résultat", Utf8(views::kFloatCopyExact)}));
     const QString copied = QApplication::clipboard()->text();
     QCOMPARE(copied.size(), 2150);
     QVERIFY(copied.startsWith(QStringLiteral("0.000")));
@@ -261,6 +276,58 @@ void tst_FloatTab::comparisonAtTheEdges() {
     QCOMPARE(Label("lblSteps"), steps);
     QCOMPARE(Label("lblDifference"), difference);
     QCOMPARE(Label("lblBits").count(QStringLiteral("<b ")), marked);
+}
+
+// Enter or a double-click on an operation makes its result, under the mode chosen, the
+// pattern; the history names the operation and the mode.
+void tst_FloatTab::keepCommitsTheResultUnderTheMode() {
+    Enter(edDouble, QStringLiteral("1"));
+    Enter(edB, QStringLiteral("3"));
+    cbRounding->setCurrentIndex(static_cast<int>(machine::Rounding::Up));
+    const std::size_t entries = TMainFormPeer::CommitHistory(*form).Size();
+    ChooseRow(machine::FloatOp::Div);
+    QTest::keyClick(tblFloat, Qt::Key_Return);
+    QCOMPARE(std::bit_cast<quint64>(TMainFormPeer::Value(*form)), quint64{0x3FD5555555555556});
+    QCOMPARE(TMainFormPeer::CommitHistory(*form).Size(), entries + 1);
+    QCOMPARE(Utf8(TMainFormPeer::CommitHistory(*form)[TMainFormPeer::CommitHistory(*form).Current()]
+                      .origin),
+             QStringLiteral("A ÷ B, vers +∞"));
+    // The tab follows at once: A is now the quotient.
+    QCOMPARE(Label("lblA"), QStringLiteral("0.33333333333333337 ($3FD5555555555556)"));
+    const QRect cell =
+        tblFloat->visualRect(tblFloat->model()->index(RowOf(machine::FloatOp::Sqrt), 1));
+    QTest::mouseClick(tblFloat->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(tblFloat->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(
+        std::bit_cast<quint64>(TMainFormPeer::Value(*form)),
+        machine::Operate(machine::FloatOp::Sqrt, machine::Rounding::Up, 0x3FD5555555555556, 0, 0)
+            .bits);
+    QCOMPARE(Utf8(TMainFormPeer::CommitHistory(*form)[TMainFormPeer::CommitHistory(*form).Current()]
+                      .origin),
+             QStringLiteral("√A, vers +∞"));
+}
+
+// Negative zero, which the modes make (1 - 1 rounded down), reads and shows as "-0".
+void tst_FloatTab::negativeZeroReadsAndShowsAsMinusZero() {
+    Enter(edDouble, QStringLiteral("1"));
+    Enter(edB, QStringLiteral("1"));
+    cbRounding->setCurrentIndex(static_cast<int>(machine::Rounding::Down));
+    QCOMPARE(Cell(machine::FloatOp::Sub, kResult), QStringLiteral("-0"));
+    QCOMPARE(Cell(machine::FloatOp::Sub, kHex), QStringLiteral("$8000000000000000"));
+    Enter(edB, QStringLiteral("-0"));
+    QCOMPARE(edB->text(), QStringLiteral("-0"));
+    QCOMPARE(Cell(machine::FloatOp::Mul, kResult), QStringLiteral("-0"));
+    ChooseRow(machine::FloatOp::Mul);
+    QTest::keyClick(tblFloat, Qt::Key_Return);
+    QCOMPARE(Label("lblA"), QStringLiteral("-0 ($8000000000000000)"));
+}
+
+// A refused operand says why at its entry, as a refused lane does at its cell.
+void tst_FloatTab::refusalIsSaidAtTheEntry() {
+    Enter(edB, QStringLiteral("$12G"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("« G » n'est pas un chiffre hexadécimal"));
+    QCOMPARE(edB->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(tst_FloatTab)

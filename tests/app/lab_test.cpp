@@ -4,8 +4,10 @@
 #include "mainform.h"
 #include "window_driver.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -24,7 +26,7 @@ class RecordingTab : public TLabTab {
   public:
     using TLabTab::TLabTab;
     void ShowState(const LabState &state) override { shown.push_back(state); }
-    void Send(std::uint64_t pattern) { Q_EMIT Commit(pattern); }
+    void Send(std::uint64_t pattern) { Q_EMIT Commit(pattern, {}); }
     std::vector<LabState> shown;
 };
 
@@ -58,6 +60,12 @@ class tst_Lab : public QObject, private window_driver::OpenWindow {
     void tabCommitIsAnIntegerCommit();
     void tabCommitKeepsTypedText();
     void closingTheMainWindowClosesIt();
+    void windowKeysChangeTabs_data();
+    void windowKeysChangeTabs();
+    void tabLeavesATable();
+    void escapeCancelsAnEditThenCloses();
+    void ctrlWClosesIt();
+    void mainWindowKeysWorkInIt();
 
   private:
     TLabWindow *OpenLab() {
@@ -184,6 +192,112 @@ void tst_Lab::closingTheMainWindowClosesIt() {
     TLabWindow *lab = OpenLab();
     QVERIFY(lab != nullptr);
     form->close();
+    QVERIFY(!lab->isVisible());
+}
+
+void tst_Lab::windowKeysChangeTabs_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("step");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+Shift+Tab")
+        << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+    QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << -1;
+}
+
+// From a table, which takes these keys for itself when it can, and round the ends.
+void tst_Lab::windowKeysChangeTabs() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, step);
+    TLabWindow *lab = OpenLab();
+    QVERIFY(lab != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(lab));
+    const int count = lab->Tabs().count();
+    for (int start = 0; start < count; ++start) {
+        lab->Tabs().setCurrentIndex(start);
+        auto *table = lab->Tabs().currentWidget()->findChild<QAbstractItemView *>();
+        QVERIFY(table != nullptr);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(lab->Tabs().currentIndex(), (start + step + count) % count);
+    }
+}
+
+// Tab and Shift+Tab go from a table to the next and previous controls; the arrows stay in it.
+void tst_Lab::tabLeavesATable() {
+    TLabWindow *lab = OpenLab();
+    QVERIFY(lab != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(lab));
+    lab->Tabs().setCurrentIndex(1); // Drapeaux: width, carry-in, instructions, conditions
+    auto *flags = lab->findChild<QAbstractItemView *>(QStringLiteral("tblFlags"));
+    QVERIFY(flags != nullptr);
+    flags->setFocus();
+    const QModelIndex start = flags->currentIndex();
+    QTest::keyClick(flags, Qt::Key_Down);
+    QCOMPARE(flags->currentIndex().row(), start.row() + 1);
+    QTest::keyClick(flags, Qt::Key_Tab);
+    QVERIFY(!flags->hasFocus());
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("tblConditions"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(flags->hasFocus());
+    QTest::keyClick(flags, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkCarryIn"));
+    QCOMPARE(flags->currentIndex().row(), start.row() + 1);
+}
+
+// An edited cell takes the first Escape, which cancels the edit; the next closes the window.
+void tst_Lab::escapeCancelsAnEditThenCloses() {
+    TLabWindow *lab = OpenLab();
+    QVERIFY(lab != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(lab));
+    lab->Tabs().setCurrentIndex(0); // Formats
+    auto *grid = lab->Tabs().currentWidget()->findChild<QAbstractItemView *>();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_F2); // Qt's key to edit a cell
+    const auto editing = [grid] {
+        return QApplication::focusWidget() != nullptr &&
+               QApplication::focusWidget()->parentWidget() == grid->viewport();
+    };
+    QVERIFY(editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!editing());
+    QVERIFY(lab->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!lab->isVisible());
+    QVERIFY(form->isVisible());
+    QCOMPARE(edInt->text(), QStringLiteral("0")); // the edit committed nothing
+}
+
+void tst_Lab::ctrlWClosesIt() {
+    TLabWindow *lab = OpenLab();
+    QVERIFY(lab != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(lab));
+    QTest::keyClick(lab->Tabs().currentWidget(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!lab->isVisible());
+    QVERIFY(form->isVisible());
+}
+
+// Ctrl+Shift+V, Alt+Left, Alt+Right and Ctrl+Q do in the laboratory what they do in the main
+// window.
+void tst_Lab::mainWindowKeysWorkInIt() {
+    Enter(edInt, QStringLiteral("5"));
+    TLabWindow *lab = OpenLab();
+    QVERIFY(lab != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(lab));
+    QWidget *inLab = lab->Tabs().currentWidget()->findChild<QAbstractItemView *>();
+    inLab->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("$00000000000000FF"));
+    QTest::keyClick(inLab, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(edInt->text(), QStringLiteral("255"));
+    QTest::keyClick(inLab, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(edInt->text(), QStringLiteral("5"));
+    QTest::keyClick(inLab, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(edInt->text(), QStringLiteral("255"));
+    QTest::keyClick(inLab, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!form->isVisible());
     QVERIFY(!lab->isVisible());
 }
 

@@ -1801,7 +1801,7 @@ TEST(FloatOperation, ExtendedReadingsComeFirstAndTheTextBlockGainsItsLines) {
                   "Operation  div, nearest",
                   "  A        1 ($3FF0000000000000)",
                   "  B        3 ($4008000000000000)",
-                  "  Result   0.333333333333333 ($3FD5555555555555)",
+                  "  Result   0.3333333333333333 ($3FD5555555555555)",
                   "  Raised   inexact",
                   "  Exact    none",
                   "  Error    -0.333333 ulps",
