@@ -10,6 +10,7 @@
 #include "numtext/number_format.h"
 #include "numtext/real_read.h"
 #include "views/escape.h"
+#include "views/float_tab.h"
 #include "views/paste.h"
 
 #include <array>
@@ -130,6 +131,7 @@ std::optional<Exit> EndOptions(const OptionSpec &, std::string_view, OptionParse
 template <Mode M>
 std::optional<Exit> SetMode(const OptionSpec &, std::string_view, OptionParse &parse) {
     parse.options.mode = M;
+    parse.options.modeGiven = true;
     return std::nullopt;
 }
 
@@ -179,6 +181,7 @@ std::optional<Exit> TakeFloatFormat(const OptionSpec &option, std::string_view v
     if (!format)
         return Refused(option, value, kFormatRefusal.View());
     parse.options.mode = Mode::Float;
+    parse.options.modeGiven = true;
     parse.options.floatFormat = *format;
     return std::nullopt;
 }
@@ -286,8 +289,10 @@ constexpr OptionSpec kOptions[] = {
      "binary16, bfloat16, 8-bit e5m2 or e4m3, or binary64, correctly\n"
      "rounded (ties to even) whatever their length: digits with an\n"
      "optional \".\" and e exponent, or inf, infinity, nan in any\n"
-     "case; its bits go into the low bits of the pattern, the rest\n"
-     "zero (the last of --int, --double, --auto and --as counts)",
+     "case; e4m3 has no infinity: a value rounding past 448 and inf\n"
+     "give its not-a-number; the bits go into the low bits of the\n"
+     "pattern, the rest zero (the last of --int, --double, --auto\n"
+     "and --as counts)",
      TakeFloatFormat},
     {"--add", "", kFree, "INTEGER", "an INTEGER", "the addend of the flags (default 0)",
      TakeAddend},
@@ -341,7 +346,11 @@ constexpr OptionSpec kOptions[] = {
      "does it; show the result, the exceptions raised (invalid,\n"
      "divbyzero, overflow, underflow, inexact), the exact result\n"
      "when it has a finite decimal expansion, and the error in\n"
-     "ulps, (result - exact) / ulp, to six significant digits",
+     "ulps, (result - exact) / ulp, to six significant digits;\n"
+     "with --fop or --compare and none of --int, --double,\n"
+     "--auto and --as, the inputs and the operands are read as the\n"
+     "laboratory reads its operands: a real number (1.5, -0, Inf)\n"
+     "or $ and 1 to 16 hex digits ($7FF0000000000001)",
      KeepText<&Options::fop>},
     {"--with", "", kFree, "B", "an operand B", "the operand B of add, sub, mul, div and fma, and",
      KeepText<&Options::with>},
@@ -450,6 +459,13 @@ std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mo
         return UsageError(std::string(name) + ": " + Quoted(text) +
                           " is not a decimal number, inf or nan");
     }
+    if (mode == Mode::Operand) {
+        if (const auto pattern = views::ReadOperand(text).pattern) {
+            bits = *pattern;
+            return std::nullopt;
+        }
+        return UsageError(std::string(name) + ": " + Quoted(text) + " is " + kOperandRefusal);
+    }
     if (mode == Mode::Auto) {
         const numtext::PatternReading pattern = numtext::ReadPattern(text);
         if (pattern.Accepted()) {
@@ -473,6 +489,8 @@ std::optional<Exit> TakeOperand(std::string_view name, std::string_view text, Mo
 // are known (--double may follow --with).
 std::optional<Exit> TakeFloatWork(Options &options) {
     views::FloatWork &work = options.work;
+    if ((options.fop || options.compare) && !options.modeGiven)
+        options.mode = Mode::Operand;
     if (options.compare) {
         work.compare = true;
         if (auto exit = TakeOperand("--compare", *options.compare, options.mode,

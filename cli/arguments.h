@@ -17,11 +17,14 @@ namespace cli {
 // How much of a refused input a message shows: enough to recognise it, no screenfuls.
 inline constexpr std::size_t kShownInput = 64;
 
-enum class Mode { Integer, Double, Auto, Float };
+// Operand: a real number as the double entry reads it, or "$" and a hex pattern, as the
+// laboratory's Flottants tab reads its operands; --fop and --compare read so by default.
+enum class Mode { Integer, Double, Auto, Float, Operand };
 enum class Format { Text, Json };
 
 struct Options {
     Mode mode = Mode::Integer;
+    bool modeGiven = false; // --int, --double, --auto or --as
     Format format = Format::Text;
     std::int64_t addend = 0;
     bool extended = false;
@@ -39,6 +42,9 @@ struct Options {
     views::FloatWork work;
     std::vector<std::string_view> texts; // views into the arguments given to ParseArguments
 };
+
+// Why the operand reading refuses a text.
+inline constexpr const char *kOperandRefusal = "not a real number, nor $ and 1 to 16 hex digits";
 
 // A run that ends before reading any input: help or version (status 0, text meant for
 // standard output) or a usage error (status 2, its message meant for standard error).

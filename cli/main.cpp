@@ -11,6 +11,7 @@
 #include "numtext/pattern_read.h"
 #include "numtext/real_read.h"
 #include "views/escape.h"
+#include "views/float_tab.h"
 #include "views/output.h"
 #include "views/paste.h"
 #include "views/record.h"
@@ -130,6 +131,13 @@ class Session {
             if (!read)
                 return "not a decimal number, inf or nan";
             value = std::bit_cast<std::int64_t>(*read);
+            return nullptr;
+        }
+        if (options_.mode == Mode::Operand) {
+            const auto pattern = views::ReadOperand(input).pattern;
+            if (!pattern)
+                return cli::kOperandRefusal;
+            value = std::bit_cast<std::int64_t>(*pattern);
             return nullptr;
         }
         if (options_.mode == Mode::Auto) {

@@ -251,53 +251,71 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
 }
 
 Truth Evaluate(Condition condition, const FlagStates &flags) noexcept {
-    // Unknown as soon as a flag the condition reads holds no known value.
-    const FlagSet reads = InfoOf(condition).reads;
-    for (std::size_t f = 0; f < kFlagCount; ++f)
-        if ((reads >> f & 1) != 0 && !IsKnown(flags[f]))
+    // Three-valued logic over the flags: one that holds no known value is unknown; "or" holds
+    // as soon as one side holds, and is unknown only when neither holds and one is unknown.
+    const auto state = [&flags](Flag flag) {
+        switch (flags[static_cast<std::size_t>(flag)]) {
+        case FlagState::Set:
+            return Truth::True;
+        case FlagState::Clear:
+            return Truth::False;
+        case FlagState::Undefined:
+        case FlagState::Unchanged:
+            break;
+        }
+        return Truth::Unknown;
+    };
+    const auto either = [](Truth a, Truth b) {
+        if (a == Truth::True || b == Truth::True)
+            return Truth::True;
+        return a == Truth::Unknown || b == Truth::Unknown ? Truth::Unknown : Truth::False;
+    };
+    const auto differ = [](Truth a, Truth b) {
+        if (a == Truth::Unknown || b == Truth::Unknown)
             return Truth::Unknown;
-    const auto is = [&flags](Flag flag) {
-        return flags[static_cast<std::size_t>(flag)] == FlagState::Set;
+        return a != b ? Truth::True : Truth::False;
     };
 
     // Each pair's even condition; the odd one is its negation.
-    bool holds = false;
+    Truth holds = Truth::Unknown;
     switch (condition) {
     case Condition::O:
     case Condition::NO:
-        holds = is(Flag::OF);
+        holds = state(Flag::OF);
         break;
     case Condition::B:
     case Condition::AE:
-        holds = is(Flag::CF);
+        holds = state(Flag::CF);
         break;
     case Condition::E:
     case Condition::NE:
-        holds = is(Flag::ZF);
+        holds = state(Flag::ZF);
         break;
     case Condition::BE:
     case Condition::A:
-        holds = is(Flag::CF) || is(Flag::ZF);
+        holds = either(state(Flag::CF), state(Flag::ZF));
         break;
     case Condition::S:
     case Condition::NS:
-        holds = is(Flag::SF);
+        holds = state(Flag::SF);
         break;
     case Condition::P:
     case Condition::NP:
-        holds = is(Flag::PF);
+        holds = state(Flag::PF);
         break;
     case Condition::L:
     case Condition::GE:
-        holds = is(Flag::SF) != is(Flag::OF);
+        holds = differ(state(Flag::SF), state(Flag::OF));
         break;
     case Condition::LE:
     case Condition::G:
-        holds = is(Flag::ZF) || is(Flag::SF) != is(Flag::OF);
+        holds = either(state(Flag::ZF), differ(state(Flag::SF), state(Flag::OF)));
         break;
     }
+    if (holds == Truth::Unknown)
+        return Truth::Unknown;
     const bool negated = (static_cast<unsigned>(condition) & 1) != 0;
-    return holds != negated ? Truth::True : Truth::False;
+    return (holds == Truth::True) != negated ? Truth::True : Truth::False;
 }
 
 } // namespace machine

@@ -210,8 +210,9 @@ constexpr const ConditionInfo &InfoOf(Condition condition) noexcept {
 
 enum class Truth : std::uint8_t { False, True, Unknown };
 
-// Whether the condition holds; unknown as soon as a flag it reads is undefined or unchanged,
-// since the instruction alone does not say what that flag holds.
+// Whether the condition holds, decided by the flags that hold known values when they decide
+// it (BE holds when ZF = 1 whatever CF is); unknown only when an undefined or unchanged flag,
+// whose value the instruction alone does not say, leaves it open.
 Truth Evaluate(Condition condition, const FlagStates &flags) noexcept;
 
 } // namespace machine

@@ -153,6 +153,9 @@ PatternReading ReadDecimalInteger(std::string_view text) {
     }
     if (negative && magnitude > std::uint64_t{1} << 63)
         return Refuse(Refusal::IntegerRange);
+    // An integer has no negative zero: "-0" is only written for the double's.
+    if (negative && magnitude == 0)
+        return Accept(Binary64::kSignMask);
     return Accept(negative ? 0 - magnitude : magnitude);
 }
 

@@ -45,7 +45,8 @@ struct PatternReading {
 // - a hexadecimal floating text, "-0x1.999999999999ap-4", correctly rounded;
 // - a decimal integer from -2^63 to 2^64 - 1 (two's complement below zero, the unsigned
 //   pattern above 2^63 - 1), with an optional C suffix; a text of decimal digits only is
-//   always this, sixteen digits long or not;
+//   always this, sixteen digits long or not; a zero after "-" ("-0") is the double's
+//   negative zero, since no integer has one;
 // - a decimal real with "." or an exponent, "inf", "infinity" and "nan" in any case after an
 //   optional sign: correctly rounded to binary64, as ReadFloat reads it;
 // - a debugger's memory line, "0x7ffe5fa0:\t0x3fb999999999999a" (an address, maybe

@@ -133,16 +133,18 @@ std::string ConditionTip(const machine::Execution &e, machine::Condition conditi
         break;
     }
     return tip + " : inconnu, " + std::string(machine::OpName(e.op)) +
-           " laisse indéfini ou inchangé un drapeau lu";
+           " laisse indéfini ou inchangé un drapeau qui le déciderait";
 }
 
 std::string ConditionsTitle(const machine::Execution &e) {
     std::string title =
         "Conditions après " + std::string(machine::OpName(e.op)) + " sur " + WidthChoice(e.width);
     if (machine::Compares(e.op))
-        title += " (a = A, b = B ; «\u00a0inconnu\u00a0» : un drapeau lu est indéfini ou inchangé)";
+        title += " (a = A, b = B ; «\u00a0inconnu\u00a0» : un drapeau indéfini ou inchangé laisse "
+                 "la condition ouverte)";
     else
-        title += " («\u00a0inconnu\u00a0» : un drapeau lu est indéfini ou inchangé)";
+        title += " («\u00a0inconnu\u00a0» : un drapeau indéfini ou inchangé laisse la condition "
+                 "ouverte)";
     return title;
 }
 

@@ -66,6 +66,7 @@ void tst_Paste::pastedTexts_data() {
                               << quint64{0xFFFFFFFFFFFFFFFF};
     QTest::newRow("real") << QStringLiteral("0.1\n") << quint64{0x3FB999999999999A};
     QTest::newRow("nan") << QStringLiteral("NaN") << quint64{0x7FF8000000000000};
+    QTest::newRow("negative zero") << QStringLiteral("-0") << quint64{0x8000000000000000};
     QTest::newRow("gdb line") << QStringLiteral("0x7ffe5fa0:\t0x3fb999999999999a")
                               << quint64{0x3FB999999999999A};
 }

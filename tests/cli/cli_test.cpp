@@ -324,6 +324,7 @@ TEST(Auto, ReadsEveryFormAndSaysWhyItRefuses) {
         {"0b101", "0000000000000005", ""},
         {"0x1.999999999999ap-4", "3FB999999999999A", ""},
         {"-1", "FFFFFFFFFFFFFFFF", ""},
+        {"-0", "8000000000000000", ""}, // no integer has a negative zero: the double's
         {"18446744073709551615", "FFFFFFFFFFFFFFFF", ""},
         {"0.1", "3FB999999999999A", ""},
         {"-INF", "FFF0000000000000", ""},
@@ -1288,7 +1289,7 @@ TEST(Op, JsonRows) {
          "null",
          "nn101n",
          "",
-         "E NS P"},
+         "E BE NS P LE"},
         {{"--op", "rol", "--width", "32", "--add", "32", "1"},
          "0",
          "00000001",
@@ -1306,7 +1307,7 @@ TEST(Op, JsonRows) {
          "null",
          "11nnnn",
          "ZF SF PF AF",
-         "O B"},
+         "O B BE"},
         {{"--op", "mul", "--width", "32", "--add", "-1", "-1"},
          "null",
          "FFFFFFFF",
@@ -1315,7 +1316,7 @@ TEST(Op, JsonRows) {
          "FFFFFFFE",
          "11nnnn",
          "",
-         "O B"},
+         "O B BE"},
         {{"--op", "imul", "--width", "8", "--add", "-1", "-1"},
          "null",
          "FF",
@@ -1716,7 +1717,7 @@ TEST(FloatOperation, JsonGivesResultExceptionsExactAndError) {
          {"name=fma", "rounding=down", "a=3FF8000000000000", "b=4000000000000000",
           "c=C008000000000000", "result=8000000000000000", "exceptions=", "exact=0",
           "error_ulps=0"}},
-        {{"--fop", "add", "--with", "1"},
+        {{"--int", "--fop", "add", "--with", "1"},
          "$7FF0000000000001",
          {"name=add", "rounding=nearest", "a=7FF0000000000001", "b=0000000000000001", "c=null",
           "result=7FF8000000000001", "exceptions=invalid", "exact=null", "error_ulps=null"}},
@@ -1772,13 +1773,13 @@ TEST(FloatOperation, CompareGivesOrderStepsXorAndHighestBit) {
         EXPECT_EQ(Keys(objects[0]).back(), "compare");
         EXPECT_EQ(Members(objects[0], "compare"), c.compare);
     }
-    // A not-a-number, reachable as a pattern, is unordered with no steps.
+    // A not-a-number, reachable as a pattern, is unordered with no steps; A is the double 1.
     const Result run = RunCli({"--compare", "$7FF8000000000000", "--format", "json", "1"});
     const auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(Members(objects[0], "compare"),
               (std::vector<std::string>{"b=7FF8000000000000", "relation=unordered", "steps=null",
-                                        "xor=7FF8000000000001", "first_difference=62"}));
+                                        "xor=4008000000000000", "first_difference=62"}));
 }
 
 TEST(FloatOperation, ExtendedReadingsComeFirstAndTheTextBlockGainsItsLines) {
@@ -1813,6 +1814,49 @@ TEST(FloatOperation, ExtendedReadingsComeFirstAndTheTextBlockGainsItsLines) {
               }));
 }
 
+// Without --int, --double, --auto or --as, --fop and --compare read the inputs and their
+// operands as the Flottants tab does: a real number, or "$" and a hex pattern; and write every
+// binary64 as its shortest text, "-0" for negative zero.
+TEST(FloatOperation, ReadsRealsAndPatternsAsTheLaboratoryDoes) {
+    const Result sum = RunCli({"--fop", "add", "--with", "0.2", "0.1"});
+    EXPECT_EQ(sum.status, 0) << sum.err;
+    const auto lines = Lines(sum.out);
+    ASSERT_EQ(lines.size(), 9u + 7u);
+    EXPECT_EQ(lines[1], "Double     0.1");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.begin() + 13),
+              (std::vector<std::string>{"  A        0.1 ($3FB999999999999A)",
+                                        "  B        0.2 ($3FC999999999999A)",
+                                        "  Result   0.30000000000000004 ($3FD3333333333334)"}));
+    // Negative zero, a signalling not-a-number by its pattern, and a product that is -0.
+    const Result zero = RunCli({"--fop", "mul", "--with", "-0", "--compare", "-0", "--format",
+                                "json", "1", "$7FF0000000000001"});
+    EXPECT_EQ(zero.status, 0) << zero.err;
+    const auto objects = JsonLines(zero.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(Members(objects[0], "fop")[3], "b=8000000000000000");
+    EXPECT_EQ(Members(objects[0], "fop")[5], "result=8000000000000000");
+    EXPECT_EQ(Members(objects[0], "compare")[0], "b=8000000000000000");
+    EXPECT_EQ(Members(objects[1], "fop")[2], "a=7FF0000000000001");
+    const auto product = Lines(RunCli({"--fop", "mul", "--with", "-0", "1"}).out);
+    ASSERT_EQ(product.size(), 9u + 7u);
+    EXPECT_EQ(product[12], "  Result   -0 ($8000000000000000)");
+    // A text that is neither is refused with the reason, and the run goes on.
+    const Result refused = RunCli({"--compare", "1", "abc", "2"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "quadra-cli: \"abc\": not a real number, nor $ and 1 to 16 hex digits\n");
+    EXPECT_EQ(Lines(refused.out)[1], "Double     2");
+    const Result operand = RunCli({"--fop", "add", "--with", "$12G", "1"});
+    EXPECT_EQ(operand.status, 2);
+    EXPECT_TRUE(operand.err.starts_with(
+        "quadra-cli: --with: \"$12G\" is not a real number, nor $ and 1 to 16 hex digits\n"))
+        << operand.err;
+    // A mode given reads as it says: the integer 5 is a subnormal.
+    const auto integer = Lines(RunCli({"--int", "--fop", "add", "--with", "1", "5"}).out);
+    ASSERT_EQ(integer.size(), 9u + 7u);
+    EXPECT_EQ(integer[10], "  A        2.5e-323 ($0000000000000005)");
+}
+
 TEST(FloatOperation, UsageErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -1830,7 +1874,7 @@ TEST(FloatOperation, UsageErrors) {
          "quadra-cli: --rounding: \"even\" is not nearest, down, up or zero\n"},
         {{"--with", "1"}, "quadra-cli: --with needs --fop\n"},
         {{"--rounding", "up"}, "quadra-cli: --rounding needs --fop\n"},
-        {{"--fop", "add", "--with", "1.5"},
+        {{"--int", "--fop", "add", "--with", "1.5"},
          "quadra-cli: --with: \"1.5\" is not a 64-bit integer\n"},
         {{"--double", "--compare", "Nan"},
          "quadra-cli: --compare: \"Nan\" reads as a not-a-number, which is refused\n"},

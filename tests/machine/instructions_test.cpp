@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -362,8 +364,7 @@ TEST(Conditions, KnownFlags) {
 }
 
 // The table's flags read are the ones the truth depends on: each of them turns it for some
-// values of the others, one outside them never does, and one of them not known makes it
-// unknown.
+// values of the others, and one outside them never does.
 TEST(Conditions, ReadExactlyTheTablesFlags) {
     for (const ConditionInfo &info : kConditions) {
         std::bitset<kFlagCount> turns;
@@ -373,36 +374,80 @@ TEST(Conditions, ReadExactlyTheTablesFlags) {
                 flags[f] = ((bits >> f) & 1) != 0 ? FlagState::Set : FlagState::Clear;
             const Truth truth = Evaluate(info.condition, flags);
             for (std::size_t f = 0; f < kFlagCount; ++f) {
-                const bool read = ((info.reads >> f) & 1) != 0;
                 FlagStates other = flags;
                 other[f] = flags[f] == FlagState::Set ? FlagState::Clear : FlagState::Set;
                 if (Evaluate(info.condition, other) != truth)
                     turns.set(f);
-                for (const FlagState unknown : {FlagState::Undefined, FlagState::Unchanged}) {
-                    other[f] = unknown;
-                    EXPECT_EQ(Evaluate(info.condition, other), read ? Truth::Unknown : truth)
-                        << info.name << " " << kFlagNames[f];
-                }
             }
         }
         EXPECT_EQ(turns.to_ulong(), static_cast<unsigned long>(info.reads)) << info.name;
     }
 }
 
-TEST(Conditions, UnknownWhenAFlagReadIsNotDefined) {
-    // After mul only CF and OF are known.
-    const Execution mul = Execute(Op::Mul, 8, 0x10, 0x10);
-    for (std::size_t c = 0; c < kConditionCount; ++c) {
-        const bool defined = c < 4;
-        EXPECT_EQ(Evaluate(static_cast<Condition>(c), mul.flags) != Truth::Unknown, defined)
-            << kConditions[c].name;
+// With flags that hold no known value, a condition is what every value of those flags makes
+// it when they all agree (the known flags decide it), and unknown only when they do not.
+TEST(Conditions, DecidedByTheKnownFlagsWhenTheyDecide) {
+    for (unsigned code = 0; code < 729; ++code) { // each flag clear, set or not known
+        FlagStates flags;
+        std::array<unsigned, kFlagCount> digit{};
+        unsigned rest = code, unknown = 0;
+        for (std::size_t f = 0; f < kFlagCount; ++f, rest /= 3) {
+            digit[f] = rest % 3;
+            flags[f] = digit[f] == 0   ? FlagState::Clear
+                       : digit[f] == 1 ? FlagState::Set
+                       : f % 2 == 0    ? FlagState::Undefined
+                                       : FlagState::Unchanged;
+            unknown |= (digit[f] == 2 ? 1u : 0u) << f;
+        }
+        for (const ConditionInfo &info : kConditions) {
+            std::optional<Truth> common;
+            bool agree = true;
+            for (unsigned fill = 0; fill < 64; ++fill) {
+                if ((fill & ~unknown) != 0)
+                    continue; // each value of the unknown flags once
+                FlagStates known = flags;
+                for (std::size_t f = 0; f < kFlagCount; ++f)
+                    if ((unknown >> f & 1) != 0)
+                        known[f] = (fill >> f & 1) != 0 ? FlagState::Set : FlagState::Clear;
+                const Truth truth = Evaluate(info.condition, known);
+                agree = agree && (!common || *common == truth);
+                common = truth;
+            }
+            EXPECT_EQ(Evaluate(info.condition, flags), agree ? *common : Truth::Unknown)
+                << info.name << " " << Marks(flags);
+        }
     }
-    // inc leaves CF as it was: B, AE, BE and A cannot be told; E still can.
+}
+
+TEST(Conditions, UnknownWhenAFlagThatDecidesIsNotDefined) {
+    // After mul only CF and OF are known; with CF = 1, BE holds (and A does not) whatever
+    // ZF is.
+    const Execution mul = Execute(Op::Mul, 8, 0x10, 0x10);
+    ASSERT_EQ(mul.Of(Flag::CF), FlagState::Set);
+    for (std::size_t c = 0; c < kConditionCount; ++c) {
+        const auto condition = static_cast<Condition>(c);
+        const bool defined = c < 4 || condition == Condition::BE || condition == Condition::A;
+        EXPECT_EQ(Evaluate(condition, mul.flags) != Truth::Unknown, defined) << kConditions[c].name;
+    }
+    EXPECT_EQ(Evaluate(Condition::BE, mul.flags), Truth::True);
+    // Without a carry out of the product, BE waits on ZF.
+    EXPECT_EQ(Evaluate(Condition::BE, Execute(Op::Mul, 8, 2, 3).flags), Truth::Unknown);
+    // inc leaves CF as it was: B and AE cannot be told; but a zero result (ZF = 1) makes BE
+    // true and A false whatever CF is, and LE true.
     const Execution inc = Execute(Op::Inc, 8, 0xFF, 0);
     EXPECT_EQ(Evaluate(Condition::B, inc.flags), Truth::Unknown);
-    EXPECT_EQ(Evaluate(Condition::A, inc.flags), Truth::Unknown);
+    EXPECT_EQ(Evaluate(Condition::BE, inc.flags), Truth::True);
+    EXPECT_EQ(Evaluate(Condition::A, inc.flags), Truth::False);
     EXPECT_EQ(Evaluate(Condition::E, inc.flags), Truth::True);
     EXPECT_EQ(Evaluate(Condition::G, inc.flags), Truth::False);
+    const Execution incNonZero = Execute(Op::Inc, 8, 1, 0);
+    EXPECT_EQ(Evaluate(Condition::BE, incNonZero.flags), Truth::Unknown);
+    // LE holds when ZF = 1 though SF and OF are undefined.
+    FlagStates zeroOnly{FlagState::Undefined, FlagState::Undefined, FlagState::Set,
+                        FlagState::Undefined, FlagState::Undefined, FlagState::Undefined};
+    EXPECT_EQ(Evaluate(Condition::LE, zeroOnly), Truth::True);
+    EXPECT_EQ(Evaluate(Condition::G, zeroOnly), Truth::False);
+    EXPECT_EQ(Evaluate(Condition::L, zeroOnly), Truth::Unknown);
 }
 
 // After cmp, each comparison the conditions stand for holds exactly when the condition does.
