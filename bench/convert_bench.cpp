@@ -28,11 +28,11 @@ namespace {
 using namespace bench_support;
 
 const std::vector<std::uint64_t> &Patterns(bool everyday) {
-    static const auto make = [](bool everyday_values) {
-        std::mt19937_64 random(0x434F4E56 + (everyday_values ? 1 : 0));
+    static const auto make = [](bool everydayValues) {
+        std::mt19937_64 random(0x434F4E56 + (everydayValues ? 1 : 0));
         std::vector<std::uint64_t> all(kInputCount);
         for (auto &pattern : all) {
-            if (!everyday_values) {
+            if (!everydayValues) {
                 pattern = random();
                 continue;
             }
@@ -42,8 +42,8 @@ const std::vector<std::uint64_t> &Patterns(bool everyday) {
         }
         return all;
     };
-    static const std::vector<std::uint64_t> random_set = make(false), everyday_set = make(true);
-    return everyday ? everyday_set : random_set;
+    static const std::vector<std::uint64_t> randomSet = make(false), everydaySet = make(true);
+    return everyday ? everydaySet : randomSet;
 }
 
 void BM_ConvertAll(benchmark::State &state, bool everyday) {
@@ -62,7 +62,7 @@ void BM_ConvertAllTexts(benchmark::State &state, bool everyday) {
         const machine::Conversions all = machine::ConvertAll(patterns[i]);
         for (int rule = 0; rule < machine::kIntRuleCount; ++rule)
             for (int type = 0; type < machine::kIntTypeCount; ++type) {
-                const machine::IntOutcome cell = all.to_integer[rule][type];
+                const machine::IntOutcome cell = all.toInteger[rule][type];
                 const auto t = static_cast<machine::IntType>(type);
                 if (cell.kind != machine::IntResultKind::Value)
                     continue;
@@ -75,12 +75,12 @@ void BM_ConvertAllTexts(benchmark::State &state, bool everyday) {
             }
         for (int n = 0; n < machine::kNarrowingCount; ++n) {
             const auto format = machine::NarrowedFormat(static_cast<machine::Narrowing>(n));
-            for (const machine::FloatOutcome &r : all.to_float[n]) {
+            for (const machine::FloatOutcome &r : all.toFloat[n]) {
                 benchmark::DoNotOptimize(numtext::ShortestFloatText(format, r.bits, text));
                 KeepBuffer(text);
             }
         }
-        for (const auto &sign : all.from_integer)
+        for (const auto &sign : all.fromInteger)
             for (int f = 0; f < 2; ++f)
                 for (const machine::FloatOutcome &r : sign[f]) {
                     benchmark::DoNotOptimize(numtext::ShortestFloatText(

@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
     "                  [--extended] [--swap-bytes] [--next N | --prev N] [TEXT ...]\n"
     "                  [--op NAME [--width 8|16|32|64] [--carry-in 0|1]]\n"
     "                  [--fop OP [--with B] [--with2 C] [--rounding MODE]] [--compare B]\n"
-    "                  [--as f32|f16|bf16|e5m2|e4m3|f64] [--lanes]\n";
+    "                  [--as f32|f16|bf16|e5m2|e4m3|f64] [--lanes] [--convert]\n";
 
 constexpr std::string_view kAbout = R"(
 Shows a 64-bit pattern in every representation: the signed integer, the double, the
@@ -316,6 +316,16 @@ constexpr OptionSpec kOptions[] = {
      "lowest bits; in JSON the key lanes lists them lane 0 first,\n"
      "in the text block the highest lane comes first",
      SetFlag<&Options::lanes>},
+    {"--convert", "", kNone, "", "",
+     "add what each machine and language makes of the pattern when\n"
+     "it changes type: the double truncated to i8 ... u64 by C, x86-64,\n"
+     "AArch64, RISC-V, WebAssembly (trapping and saturating), Java,\n"
+     "Rust, .NET and JavaScript, with the IEEE exceptions per type;\n"
+     "the double rounded to f32, f16, bf16, e5m2, e4m3 (saturating\n"
+     "too) and to f16 and bf16 through f32, and the pattern as int64\n"
+     "and uint64 to f64 and f32, each in the four rounding modes with\n"
+     "its bits, text and exceptions; in JSON the key convert",
+     SetFlag<&Options::convert>},
     {"--swap-bytes", "", kNone, "", "",
      "reverse the eight bytes of each input's pattern before it\n"
      "is shown (for a value taken from the other byte order)",

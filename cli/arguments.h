@@ -29,6 +29,7 @@ struct Options {
     std::int64_t addend = 0;
     bool extended = false;
     bool lanes = false;
+    bool convert = false;
     numtext::FloatFormat floatFormat = numtext::FloatFormat::f64; // Mode::Float, --as
     bool swapBytes = false;
     std::uint64_t steps = 0; // the count of --next or --prev, 0 for neither

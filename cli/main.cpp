@@ -75,12 +75,12 @@ class Session {
         value = Adjusted(value);
         if (options_.format == Format::Json) {
             views::PutJsonObject(out_, input, value, options_.addend, options_.extended,
-                                 Instruction(), options_.work, options_.lanes);
+                                 Instruction(), options_.work, options_.lanes, options_.convert);
         } else {
             if (blocks_++ != 0)
                 out_.Put('\n');
             views::PutTextBlock(out_, value, options_.addend, options_.extended, Instruction(),
-                                options_.work, options_.lanes);
+                                options_.work, options_.lanes, options_.convert);
         }
         if (interactive_)
             out_.Flush();

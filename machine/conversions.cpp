@@ -101,10 +101,10 @@ std::uint64_t MinBits(IntType type) noexcept {
     return IsSigned(type) ? std::uint64_t{1} << (IntWidth(type) - 1) : 0;
 }
 
-// In range: the value; out of it: the bound on the value's side; a not-a-number: nan_bits.
-std::uint64_t Saturated(IntType type, const Truncated &t, std::uint64_t nan_bits) noexcept {
+// In range: the value; out of it: the bound on the value's side; a not-a-number: nanBits.
+std::uint64_t Saturated(IntType type, const Truncated &t, std::uint64_t nanBits) noexcept {
     if (t.nan)
-        return nan_bits;
+        return nanBits;
     if (Fits(type, t))
         return Wrapped(type, t);
     return t.negative ? MinBits(type) : MaxBits(type);
@@ -392,11 +392,11 @@ FloatOutcome Narrow(Narrowing narrowing, Rounding rounding, std::uint64_t patter
     }
 }
 
-FloatOutcome FromInteger(std::uint64_t pattern, bool is_unsigned, FloatFormat format,
+FloatOutcome FromInteger(std::uint64_t pattern, bool isUnsigned, FloatFormat format,
                          Rounding rounding) noexcept {
     const FloatLayout layout =
         LayoutOf(format == FloatFormat::f64 ? FloatFormat::f64 : FloatFormat::f32);
-    const bool negative = !is_unsigned && (pattern & kBinary64Sign) != 0;
+    const bool negative = !isUnsigned && (pattern & kBinary64Sign) != 0;
     const std::uint64_t magnitude = negative ? 0 - pattern : pattern;
     if (magnitude == 0)
         return {0, 0};
@@ -409,17 +409,17 @@ Conversions ConvertAll(std::uint64_t pattern) noexcept {
     for (int type = 0; type < kIntTypeCount; ++type) {
         const auto t = static_cast<IntType>(type);
         for (int rule = 0; rule < kIntRuleCount; ++rule)
-            all.to_integer[rule][type] = ToInteger(static_cast<IntRule>(rule), t, truncated);
-        all.integer_exceptions[type] = IntegerExceptions(t, truncated);
+            all.toInteger[rule][type] = ToInteger(static_cast<IntRule>(rule), t, truncated);
+        all.integerExceptions[type] = IntegerExceptions(t, truncated);
     }
     for (int narrowing = 0; narrowing < kNarrowingCount; ++narrowing)
         for (int mode = 0; mode < kRoundingCount; ++mode)
-            all.to_float[narrowing][mode] =
+            all.toFloat[narrowing][mode] =
                 Narrow(static_cast<Narrowing>(narrowing), static_cast<Rounding>(mode), pattern);
     for (int sign = 0; sign < 2; ++sign)
         for (int format = 0; format < 2; ++format)
             for (int mode = 0; mode < kRoundingCount; ++mode)
-                all.from_integer[sign][format][mode] = FromInteger(
+                all.fromInteger[sign][format][mode] = FromInteger(
                     pattern, sign == 1, format == 0 ? FloatFormat::f64 : FloatFormat::f32,
                     static_cast<Rounding>(mode));
     return all;

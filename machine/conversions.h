@@ -94,19 +94,19 @@ FloatOutcome Narrow(Narrowing narrowing, Rounding rounding, std::uint64_t patter
 
 // ---- A 64-bit integer to binary64 or binary32 ----------------------------------------------
 
-// The pattern read as int64 (or uint64 when is_unsigned) rounded to binary64 or binary32 (any
+// The pattern read as int64 (or uint64 when isUnsigned) rounded to binary64 or binary32 (any
 // other format is taken as binary32); inexact is the only exception.
-FloatOutcome FromInteger(std::uint64_t pattern, bool is_unsigned, numtext::FloatFormat format,
+FloatOutcome FromInteger(std::uint64_t pattern, bool isUnsigned, numtext::FloatFormat format,
                          Rounding rounding) noexcept;
 
 // ---- Everything at once ----------------------------------------------------------------------
 
 struct Conversions {
-    std::array<std::array<IntOutcome, kIntTypeCount>, kIntRuleCount> to_integer;
-    std::array<unsigned, kIntTypeCount> integer_exceptions;
-    std::array<std::array<FloatOutcome, kRoundingCount>, kNarrowingCount> to_float;
+    std::array<std::array<IntOutcome, kIntTypeCount>, kIntRuleCount> toInteger;
+    std::array<unsigned, kIntTypeCount> integerExceptions;
+    std::array<std::array<FloatOutcome, kRoundingCount>, kNarrowingCount> toFloat;
     // [0 int64, 1 uint64][0 binary64, 1 binary32][rounding]
-    std::array<std::array<std::array<FloatOutcome, kRoundingCount>, 2>, 2> from_integer;
+    std::array<std::array<std::array<FloatOutcome, kRoundingCount>, 2>, 2> fromInteger;
 };
 
 Conversions ConvertAll(std::uint64_t pattern) noexcept;

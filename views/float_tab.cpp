@@ -25,8 +25,6 @@ constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationTips = 
 constexpr std::string_view kNanRule =
     "Un NaN parmi les opérandes donne le premier NaN dans l'ordre A, B, C, rendu silencieux ; "
     "un NaN signalant lève « invalide »";
-constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionShort = {
-    "invalide", "div. par zéro", "dépassement", "soupassement", "inexact"};
 constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionTips = {
     "invalide : l'opération n'a pas de résultat (0 × ∞, ∞ − ∞, 0 ÷ 0, racine d'un négatif) "
     "ou un opérande est un NaN signalant",
@@ -113,7 +111,7 @@ FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uin
         if ((outcome.exceptions & (1u << i)) == 0)
             continue;
         const auto e = static_cast<std::size_t>(i);
-        row.cells[3] += (row.cells[3].empty() ? "" : ", ") + std::string(kExceptionShort[e]);
+        row.cells[3] += (row.cells[3].empty() ? "" : ", ") + std::string(kFloatExceptionShort[e]);
         row.tips[3] += (row.tips[3].empty() ? "" : "\n") + std::string(kExceptionTips[e]);
     }
     if (outcome.exceptions == 0) {

@@ -47,6 +47,10 @@ std::string OperandText(std::uint64_t pattern);
 // "-0 ($8000000000000000)".
 std::string PatternLine(std::uint64_t pattern);
 
+// The exceptions' short names, in the order of their bits.
+inline constexpr std::array<std::string_view, machine::kFloatExceptionCount> kFloatExceptionShort =
+    {"invalide", "div. par zéro", "dépassement", "soupassement", "inexact"};
+
 // The columns of the operation table, one row per machine::FloatOp.
 inline constexpr std::size_t kFloatColumns = 6;
 inline constexpr std::array<std::string_view, kFloatColumns> kFloatHeaders = {

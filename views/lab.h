@@ -13,6 +13,7 @@ inline constexpr std::string_view kLabMenuItem = "Laboratoire…";
 inline constexpr std::string_view kFormatsTabTitle = "Formats";
 inline constexpr std::string_view kFlagsTabTitle = "Drapeaux";
 inline constexpr std::string_view kFloatTabTitle = "Flottants";
+inline constexpr std::string_view kConversionsTabTitle = "Conversions";
 inline constexpr std::string_view kHistoryTabTitle = "Historique";
 
 // Every cell's menu: its text to the clipboard (Ctrl+C does the same on the current cell).

@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include "convert_record.h"
 #include "escape.h"
 
 #include "instruction_texts.h"
@@ -462,8 +463,8 @@ void PutComparisonText(Output &out, std::uint64_t a, std::uint64_t b) {
 } // namespace
 
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
-                   bool extended, const Instruction *instruction, const FloatWork &work,
-                   bool lanes) {
+                   bool extended, const Instruction *instruction, const FloatWork &work, bool lanes,
+                   bool convert) {
     const std::uint64_t bits = Bits(value);
     out.Put("{\"input\": ");
     PutJsonString(out, input);
@@ -487,7 +488,8 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
     at = Append(at, "\", \"addend\": \"");
     at += numtext::Int64Text(addend, at);
     at = Append(at, "\", \"flags\": ");
-    const bool more = extended || instruction != nullptr || work.operate || work.compare || lanes;
+    const bool more =
+        extended || instruction != nullptr || work.operate || work.compare || lanes || convert;
     at = AppendFlags(at, value, addend, !more);
     out.Commit(static_cast<std::size_t>(at - start));
     if (!more)
@@ -502,6 +504,8 @@ void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std:
         PutComparisonJson(out, bits, work.compared);
     if (lanes)
         PutLanesJson(out, bits);
+    if (convert)
+        PutConvertJson(out, bits);
     out.Put("}\n");
 }
 
@@ -525,7 +529,7 @@ void PutJsonCutRefusal(Output &out, std::string_view head, std::uint64_t size,
 }
 
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended,
-                  const Instruction *instruction, const FloatWork &work, bool lanes) {
+                  const Instruction *instruction, const FloatWork &work, bool lanes, bool convert) {
     const std::uint64_t bits = Bits(value);
     PutTextLine<numtext::kInt64TextMax>(
         out, "Integer", [value](char *text) { return numtext::Int64Text(value, text); });
@@ -556,6 +560,8 @@ void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool ext
         PutComparisonText(out, bits, work.compared);
     if (lanes)
         PutLanesText(out, bits);
+    if (convert)
+        PutConvertText(out, bits);
 }
 
 std::string RecordJson(std::uint64_t pattern, std::int64_t addend) {

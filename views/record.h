@@ -33,10 +33,11 @@ struct FloatWork {
 // sign, exponent, fraction, addend and flags, in that order; when extended, then unsigned,
 // octal, hexfloat, shortest, roundtrip (null when there is none) and exact; with an
 // instruction, the key op; then fop and compare when that work is asked for; with lanes,
-// last, the key lanes: an object of each lane type's texts, lane 0 first.
+// the key lanes: an object of each lane type's texts, lane 0 first; with convert, last, the
+// key convert (views/convert_record.h).
 void PutJsonObject(Output &out, std::string_view input, std::int64_t value, std::int64_t addend,
                    bool extended = false, const Instruction *instruction = nullptr,
-                   const FloatWork &work = {}, bool lanes = false);
+                   const FloatWork &work = {}, bool lanes = false, bool convert = false);
 
 // One line of JSON for a refused input: {"input": ..., "error": ...}.
 void PutJsonRefusal(Output &out, std::string_view input, std::string_view message);
@@ -50,10 +51,10 @@ void PutJsonCutRefusal(Output &out, std::string_view head, std::uint64_t size,
 // line in the window's columns, the three binary64 fields, the addend and the flags; when
 // extended, a labelled line for each further reading; with an instruction, its own lines;
 // then a block for the floating-point operation and one for the comparison when asked for;
-// with lanes, a line for each lane type.
+// with lanes, a line for each lane type; with convert, the conversions' lines.
 void PutTextBlock(Output &out, std::int64_t value, std::int64_t addend, bool extended = false,
                   const Instruction *instruction = nullptr, const FloatWork &work = {},
-                  bool lanes = false);
+                  bool lanes = false, bool convert = false);
 
 // The window's Copy menu items that copy these records.
 inline constexpr std::string_view kRecordTextItem = "Tout, en texte";

@@ -1,6 +1,7 @@
 #include "lab_window.h"
 #include "utf8.h"
 
+#include "conversions_tab.h"
 #include "flags_tab.h"
 #include "float_tab.h"
 #include "formats_tab.h"
@@ -45,6 +46,7 @@ constexpr TabRow kTabs[] = {
     {views::kFormatsTabTitle, Make<TFormatsTab>},
     {views::kFlagsTabTitle, Make<TFlagsTab>},
     {views::kFloatTabTitle, Make<TFloatTab>},
+    {views::kConversionsTabTitle, Make<TConversionsTab>},
     {views::kHistoryTabTitle, MakeHistoryTab},
 };
 

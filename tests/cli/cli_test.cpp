@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <poll.h>
 #include <random>
@@ -634,6 +635,129 @@ TEST(Extended, TextBlockEndsWithALabelledLinePerReading) {
 }
 
 // ---------------------------------------------------------------------------------------
+
+// A member of nested objects, by its keys in turn; nullptr when one is missing.
+const json_check::Value *Path(const json_check::Value &object,
+                              std::initializer_list<std::string_view> keys) {
+    const json_check::Value *value = &object;
+    for (const std::string_view key : keys)
+        if (value == nullptr || (value = value->Find(key)) == nullptr)
+            return nullptr;
+    return value;
+}
+
+// An integer cell as the JSON has it: its text, or "null".
+std::string IntegerCell(const json_check::Value &object, std::string_view row,
+                        std::string_view type) {
+    const json_check::Value *cell = Path(object, {"convert", "to_integer", row, type});
+    if (cell == nullptr)
+        return "<missing>";
+    return cell->kind == json_check::Value::Kind::Null ? "null" : cell->text;
+}
+
+// A floating result as "BITS text [exceptions]".
+std::string FloatResult(const json_check::Value &object,
+                        std::initializer_list<std::string_view> keys) {
+    const json_check::Value *result = Path(object, keys);
+    if (result == nullptr ||
+        Keys(*result) != std::vector<std::string>{"bits", "text", "exceptions"})
+        return "<not a result>";
+    std::string text = result->Find("bits")->text + " " + result->Find("text")->text + " [";
+    for (const json_check::Value &item : result->Find("exceptions")->items)
+        text += (text.back() == '[' ? "" : " ") + item.text;
+    return text + "]";
+}
+
+TEST(Convert, JsonAddsTheConversionsLast) {
+    const Result run = RunCli({"--auto", "--convert", "--lanes", "--format", "json", "nan", "1e10",
+                               "464.0", "$7FF4000000000000", "-1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 5u);
+    std::vector<std::string> keys = kKeyOrder;
+    keys.insert(keys.end(), {"lanes", "convert"});
+    for (const auto &o : objects) {
+        EXPECT_EQ(Keys(o), keys);
+        EXPECT_EQ(Keys(*o.Find("convert")),
+                  (std::vector<std::string>{"to_integer", "integer_exceptions", "to_float",
+                                            "from_integer"}));
+        EXPECT_EQ(Keys(*Path(o, {"convert", "to_integer"})),
+                  (std::vector<std::string>{"c", "x86", "arm64", "riscv", "wasm", "wasm_sat",
+                                            "java", "rust", "dotnet", "js"}));
+        EXPECT_EQ(Keys(*Path(o, {"convert", "to_float"})),
+                  (std::vector<std::string>{"f32", "f16", "bf16", "e5m2", "e4m3", "e5m2_sat",
+                                            "e4m3_sat", "f16_via_f32", "bf16_via_f32"}));
+        EXPECT_EQ(Keys(*Path(o, {"convert", "to_float", "f16"})),
+                  (std::vector<std::string>{"nearest", "down", "up", "zero"}));
+        EXPECT_EQ(Keys(*Path(o, {"convert", "from_integer", "u64"})),
+                  (std::vector<std::string>{"f64", "f32"}));
+    }
+    // (int)NaN on each machine and in each language.
+    const json_check::Value &nan = objects[0];
+    const std::pair<std::string_view, std::string> nan_i32[] = {
+        {"c", "undefined"}, {"x86", "-2147483648"},
+        {"arm64", "0"},     {"riscv", "2147483647"},
+        {"wasm", "trap"},   {"wasm_sat", "0"},
+        {"java", "0"},      {"rust", "0"},
+        {"dotnet", "0"},    {"js", "0"}};
+    for (const auto &[row, text] : nan_i32)
+        EXPECT_EQ(IntegerCell(nan, row, "i32"), text) << row;
+    EXPECT_EQ(IntegerCell(nan, "x86", "i8"), "null");
+    EXPECT_EQ(IntegerCell(nan, "js", "u64"), "null");
+    EXPECT_EQ(Path(nan, {"convert", "integer_exceptions", "u8"})->items.at(0).text, "invalid");
+
+    const json_check::Value &big = objects[1];
+    EXPECT_EQ(IntegerCell(big, "x86", "i32"), "-2147483648");
+    EXPECT_EQ(IntegerCell(big, "arm64", "i32"), "2147483647");
+    EXPECT_EQ(IntegerCell(big, "js", "i32"), "1410065408");
+    EXPECT_EQ(IntegerCell(big, "java", "i16"), "-1");
+    EXPECT_EQ(IntegerCell(big, "c", "u64"), "10000000000");
+    EXPECT_TRUE(Path(big, {"convert", "integer_exceptions", "i64"})->items.empty());
+
+    // e4m3 at 464: a tie to 448 when rounding to nearest, its not-a-number when rounding up.
+    const json_check::Value &tie = objects[2];
+    EXPECT_EQ(FloatResult(tie, {"convert", "to_float", "e4m3", "nearest"}), "7E 448 [inexact]");
+    EXPECT_EQ(FloatResult(tie, {"convert", "to_float", "e4m3", "up"}), "7F Nan [overflow inexact]");
+    EXPECT_EQ(FloatResult(tie, {"convert", "to_float", "e4m3_sat", "up"}),
+              "7E 448 [overflow inexact]");
+    EXPECT_EQ(FloatResult(tie, {"convert", "to_float", "f32", "zero"}), "43E80000 464 []");
+
+    // A signalling not-a-number: quiet, its payload's top bits kept, invalid raised.
+    const json_check::Value &snan = objects[3];
+    EXPECT_EQ(FloatResult(snan, {"convert", "to_float", "f16", "nearest"}), "7F00 Nan [invalid]");
+    EXPECT_EQ(FloatResult(snan, {"convert", "to_float", "bf16_via_f32", "down"}),
+              "7FE0 Nan [invalid]");
+
+    // The pattern as an integer: all ones is -1, or 2^64 - 1 rounded.
+    const json_check::Value &ones = objects[4];
+    EXPECT_EQ(FloatResult(ones, {"convert", "from_integer", "i64", "f64", "nearest"}),
+              "BFF0000000000000 -1 []");
+    EXPECT_EQ(FloatResult(ones, {"convert", "from_integer", "u64", "f32", "zero"}),
+              "5F7FFFFF 1.8446743e+19 [inexact]");
+    EXPECT_EQ(FloatResult(ones, {"convert", "from_integer", "u64", "f64", "up"}),
+              "43F0000000000000 18446744073709551616 [inexact]");
+}
+
+TEST(Convert, TextBlockEndsWithTheTabsLabelledLines) {
+    const Result plain = RunCli({"--double", "1e10"});
+    const Result run = RunCli({"--convert", "--double", "1e10"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> before = Lines(plain.out), lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), before.size() + 24); // 10 rows, exceptions, 9 formats, 4 sources
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + before.size()), before);
+    const std::size_t at = before.size();
+    EXPECT_EQ(lines[at], "C/C++               i8 indéfini *, i16 indéfini *, i32 indéfini *, "
+                         "i64 10000000000, u8 indéfini *, u16 indéfini *, u32 indéfini *, "
+                         "u64 10000000000");
+    EXPECT_EQ(lines[at + 1], "x86-64              i8 —, i16 —, i32 -2147483648 *, "
+                             "i64 10000000000, u8 —, u16 —, u32 4294967295 *, u64 10000000000");
+    EXPECT_EQ(lines[at + 10], "Exceptions          i8 invalide, i16 invalide, i32 invalide, "
+                              "i64 aucune, u8 invalide, u16 invalide, u32 invalide, u64 aucune");
+    EXPECT_EQ(lines[at + 12], "f16                 Au plus près (pair) +Inf *, Vers −∞ 65504 *, "
+                              "Vers +∞ +Inf *, Vers zéro 65504 *");
+    EXPECT_TRUE(lines[at + 23].starts_with("uint64 → f32        Au plus près (pair) "))
+        << lines[at + 23];
+}
 
 std::vector<std::string> Inputs(const std::vector<json_check::Value> &objects) {
     std::vector<std::string> inputs;

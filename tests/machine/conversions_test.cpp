@@ -4,6 +4,7 @@
 
 #include "machine/conversions.h"
 
+#include "support/conversions_reference.h"
 #include "support/exact_float.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 namespace {
 
+using namespace conversions_reference;
 using exact_float::Natural;
 using machine::FloatOutcome;
 using machine::IntOutcome;
@@ -26,9 +28,6 @@ using machine::IntType;
 using machine::Narrowing;
 using machine::Rounding;
 using numtext::FloatFormat;
-
-constexpr unsigned kInvalid = machine::kInvalid, kOverflow = machine::kOverflow,
-                   kUnderflow = machine::kUnderflow, kInexact = machine::kInexact;
 
 constexpr Rounding kModes[] = {Rounding::Nearest, Rounding::Down, Rounding::Up, Rounding::Zero};
 constexpr IntType kTypes[] = {IntType::i8, IntType::i16, IntType::i32, IntType::i64,
@@ -82,285 +81,6 @@ class Patterns {
   private:
     std::mt19937_64 random_;
 };
-
-// ---- Reference: binary64 to integers, from the languages' and manuals' words ------------------
-
-struct TypeRange {
-    double low, high; // the least and greatest values as doubles (exact for the 64-bit bounds'
-                      // powers of two: high is then 2^63 or 2^64, excluded)
-    bool high_excluded;
-};
-
-TypeRange RangeOf(IntType type) {
-    const int width = machine::IntWidth(type);
-    if (machine::IsSigned(type)) {
-        const double half = std::ldexp(1.0, width - 1);
-        return width == 64 ? TypeRange{-half, half, true} : TypeRange{-half, half - 1, false};
-    }
-    const double top = std::ldexp(1.0, width);
-    return width == 64 ? TypeRange{0, top, true} : TypeRange{0, top - 1, false};
-}
-
-bool RefFits(IntType type, double x) {
-    if (std::isnan(x) || std::isinf(x))
-        return false;
-    const double t = std::trunc(x);
-    const TypeRange range = RangeOf(type);
-    return t >= range.low && (range.high_excluded ? t < range.high : t <= range.high);
-}
-
-// The truncated value's bits in the type: two's complement of the exact integer.
-std::uint64_t RefBits(IntType type, double t) {
-    const int width = machine::IntWidth(type);
-    const std::uint64_t mask = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
-    if (t < 0)
-        return (0 - static_cast<std::uint64_t>(-t)) & mask;
-    return static_cast<std::uint64_t>(t) & mask;
-}
-
-std::uint64_t RefSaturated(IntType type, double x, double nan_value) {
-    if (std::isnan(x))
-        return RefBits(type, nan_value);
-    if (RefFits(type, x))
-        return RefBits(type, std::trunc(x));
-    const TypeRange range = RangeOf(type);
-    if (x < 0)
-        return RefBits(type, range.low);
-    // The largest value: 2^w - 1 or 2^(w-1) - 1, whose double may not be exact.
-    const int width = machine::IntWidth(type) - (machine::IsSigned(type) ? 1 : 0);
-    return width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
-}
-
-IntOutcome Value(std::uint64_t bits) {
-    return {IntResultKind::Value, bits};
-}
-constexpr IntOutcome kAbsent{IntResultKind::Absent, 0};
-
-IntOutcome RefToInteger(IntRule rule, IntType type, double x) {
-    const int width = machine::IntWidth(type);
-    const bool wide = width >= 32, fits = RefFits(type, x);
-    const std::uint64_t ones = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
-    switch (rule) {
-    case IntRule::c:
-        return fits ? Value(RefBits(type, std::trunc(x))) : IntOutcome{IntResultKind::Undefined, 0};
-    case IntRule::x86:
-        if (!wide)
-            return kAbsent;
-        if (fits)
-            return Value(RefBits(type, std::trunc(x)));
-        return Value(machine::IsSigned(type) ? std::uint64_t{1} << (width - 1) : ones);
-    case IntRule::arm64:
-    case IntRule::wasm_sat:
-        return wide ? Value(RefSaturated(type, x, 0)) : kAbsent;
-    case IntRule::riscv:
-        if (!wide)
-            return kAbsent;
-        return Value(std::isnan(x) ? RefSaturated(type, HUGE_VAL, 0) : RefSaturated(type, x, 0));
-    case IntRule::wasm:
-        if (!wide)
-            return kAbsent;
-        return fits ? Value(RefBits(type, std::trunc(x))) : IntOutcome{IntResultKind::Trap, 0};
-    case IntRule::java: {
-        if (type == IntType::i64 || type == IntType::i32)
-            return Value(RefSaturated(type, x, 0));
-        if (type != IntType::i16 && type != IntType::i8 && type != IntType::u16)
-            return kAbsent;
-        const auto as_int =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(RefSaturated(IntType::i32, x, 0)));
-        return Value(static_cast<std::uint64_t>(static_cast<std::int64_t>(as_int)) & ones);
-    }
-    case IntRule::rust:
-    case IntRule::dotnet:
-        return Value(RefSaturated(type, x, 0));
-    case IntRule::js: {
-        // ToInt32 and friends: sign(x) floor(|x|) modulo 2^w, then the signed reading.
-        if (width == 64)
-            return kAbsent;
-        if (std::isnan(x) || std::isinf(x))
-            return Value(0);
-        double m = std::fmod(std::trunc(x), std::ldexp(1.0, width)); // exact
-        if (m < 0)
-            m += std::ldexp(1.0, width);
-        return Value(static_cast<std::uint64_t>(m));
-    }
-    }
-    return kAbsent;
-}
-
-unsigned RefIntegerExceptions(IntType type, double x) {
-    if (!RefFits(type, x))
-        return kInvalid;
-    return std::trunc(x) != x ? kInexact : 0;
-}
-
-// ---- Reference: rounding an exact value to a format -----------------------------------------
-
-struct RefFormat {
-    int exponent_bits, fraction_bits;
-    bool infinities;
-    int Bias() const { return (1 << (exponent_bits - 1)) - 1; }
-    std::uint64_t SignBit() const { return std::uint64_t{1} << (exponent_bits + fraction_bits); }
-    std::uint64_t AllOnes() const { return SignBit() - 1; }
-    std::uint64_t Infinity() const {
-        return infinities ? ((std::uint64_t{1} << exponent_bits) - 1) << fraction_bits : AllOnes();
-    }
-    std::uint64_t MaxFinite() const { return Infinity() - 1; }
-};
-
-RefFormat RefFormatOf(FloatFormat format) {
-    switch (format) {
-    case FloatFormat::f64:
-        return {11, 52, true};
-    case FloatFormat::f32:
-        return {8, 23, true};
-    case FloatFormat::f16:
-        return {5, 10, true};
-    case FloatFormat::bf16:
-        return {8, 7, true};
-    case FloatFormat::e5m2:
-        return {5, 2, true};
-    case FloatFormat::e4m3:
-        break;
-    }
-    return {4, 3, false};
-}
-
-// A finite magnitude as significand x 2^exponent.
-struct Dyadic {
-    Natural significand;
-    int exponent;
-};
-
-Dyadic ValueOfMagnitude(const RefFormat &f, std::uint64_t magnitude) {
-    const int field = static_cast<int>(magnitude >> f.fraction_bits);
-    const std::uint64_t fraction = magnitude & ((std::uint64_t{1} << f.fraction_bits) - 1);
-    if (field == 0)
-        return {Natural(fraction), 1 - f.Bias() - f.fraction_bits};
-    return {Natural(fraction | std::uint64_t{1} << f.fraction_bits),
-            field - f.Bias() - f.fraction_bits};
-}
-
-// x against y; with twice_x, 2x against y.
-int CompareDyadic(const Dyadic &x, const Dyadic &y) {
-    const int e = std::min(x.exponent, y.exponent);
-    return Compare(x.significand << static_cast<std::size_t>(x.exponent - e),
-                   y.significand << static_cast<std::size_t>(y.exponent - e));
-}
-Dyadic SumOf(const Dyadic &x, const Dyadic &y) {
-    const int e = std::min(x.exponent, y.exponent);
-    return {(x.significand << static_cast<std::size_t>(x.exponent - e)) +
-                (y.significand << static_cast<std::size_t>(y.exponent - e)),
-            e};
-}
-Dyadic Twice(Dyadic x) {
-    ++x.exponent;
-    return x;
-}
-
-// IEEE 754 rounding of the nonzero value (-1)^negative a to the format, by its neighbours: the
-// greatest value not above a and the next one (past the largest finite value, the largest plus
-// one unit, where an unbounded exponent would put it). Tininess is judged after rounding.
-FloatOutcome RefRound(const RefFormat &f, bool negative, const Dyadic &a, Rounding mode) {
-    const std::uint64_t sign = negative ? f.SignBit() : 0;
-    std::uint64_t low = 0, high = f.MaxFinite();
-    while (low < high) { // the greatest magnitude whose value is <= a
-        const std::uint64_t middle = low + (high - low + 1) / 2;
-        if (CompareDyadic(ValueOfMagnitude(f, middle), a) <= 0)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    const Dyadic below = ValueOfMagnitude(f, low);
-    if (CompareDyadic(below, a) == 0)
-        return {sign | low, 0};
-    const bool at_top = low == f.MaxFinite();
-    const Dyadic above = at_top ? Dyadic{below.significand + Natural(1), below.exponent}
-                                : ValueOfMagnitude(f, low + 1);
-    const bool away_mode = mode == (negative ? Rounding::Down : Rounding::Up);
-    const bool overflow_away = mode == Rounding::Nearest || away_mode;
-    if (at_top && CompareDyadic(a, above) >= 0)
-        return {sign | (overflow_away ? f.Infinity() : f.MaxFinite()), kOverflow | kInexact};
-    bool take_above = away_mode;
-    if (mode == Rounding::Nearest) {
-        const int side = CompareDyadic(Twice(a), SumOf(below, above));
-        take_above = side > 0 || (side == 0 && (low & 1) != 0);
-    }
-    if (take_above && at_top)
-        return {sign | f.Infinity(), kOverflow | kInexact};
-    unsigned exceptions = kInexact;
-    // Tiny: below 2^emin, unless the value lies above the largest precision-p number under it,
-    // b = 2^emin - 2^(emin - p), and rounds up to 2^emin.
-    const int emin = 1 - f.Bias(), p = f.fraction_bits + 1;
-    const Dyadic smallest_normal{Natural(1), emin};
-    if (CompareDyadic(a, smallest_normal) < 0) {
-        const Dyadic b{(Natural(1) << static_cast<std::size_t>(p)) - Natural(1), emin - p};
-        bool reaches = false;
-        if (CompareDyadic(a, b) > 0) {
-            if (mode == Rounding::Nearest)
-                reaches = CompareDyadic(Twice(a), SumOf(b, smallest_normal)) >= 0;
-            else
-                reaches = away_mode;
-        }
-        if (!reaches)
-            exceptions |= kUnderflow;
-    }
-    return {sign | (take_above ? low + 1 : low), exceptions};
-}
-
-FloatOutcome RefNarrowFormat(const RefFormat &to, const RefFormat &from, std::uint64_t bits,
-                             Rounding mode) {
-    const bool negative = (bits & from.SignBit()) != 0;
-    const std::uint64_t sign = negative ? to.SignBit() : 0;
-    const std::uint64_t magnitude = bits & from.AllOnes();
-    if (magnitude == 0)
-        return {sign, 0};
-    if (magnitude == from.Infinity())
-        return {sign | to.Infinity(), 0};
-    if (magnitude > from.Infinity()) {
-        // Not-a-number: quiet, the payload's top bits, its sign; signalling ones raise invalid.
-        const std::uint64_t payload = magnitude & ((std::uint64_t{1} << from.fraction_bits) - 1);
-        const std::uint64_t quiet = std::uint64_t{1} << (from.fraction_bits - 1);
-        const unsigned exceptions = (payload & quiet) == 0 ? kInvalid : 0;
-        if (!to.infinities)
-            return {sign | to.AllOnes(), exceptions};
-        const std::uint64_t top = (payload >> (from.fraction_bits - to.fraction_bits)) |
-                                  std::uint64_t{1} << (to.fraction_bits - 1);
-        return {sign | to.Infinity() | top, exceptions};
-    }
-    return RefRound(to, negative, ValueOfMagnitude(from, magnitude), mode);
-}
-
-FloatOutcome RefNarrow(Narrowing narrowing, Rounding mode, std::uint64_t pattern) {
-    const RefFormat f64 = RefFormatOf(FloatFormat::f64), f32 = RefFormatOf(FloatFormat::f32);
-    const RefFormat to = RefFormatOf(machine::NarrowedFormat(narrowing));
-    switch (narrowing) {
-    case Narrowing::f16_via_f32:
-    case Narrowing::bf16_via_f32: {
-        const FloatOutcome first = RefNarrowFormat(f32, f64, pattern, mode);
-        const FloatOutcome second = RefNarrowFormat(to, f32, first.bits, mode);
-        return {second.bits, first.exceptions | second.exceptions};
-    }
-    case Narrowing::e5m2_sat:
-    case Narrowing::e4m3_sat: {
-        FloatOutcome outcome = RefNarrowFormat(to, f64, pattern, mode);
-        const bool nan = (pattern & f64.AllOnes()) > f64.Infinity();
-        if (!nan && (outcome.bits & to.AllOnes()) == to.Infinity())
-            outcome.bits = (outcome.bits & to.SignBit()) | to.MaxFinite();
-        return outcome;
-    }
-    default:
-        return RefNarrowFormat(to, f64, pattern, mode);
-    }
-}
-
-FloatOutcome RefFromInteger(std::uint64_t pattern, bool is_unsigned, FloatFormat format,
-                            Rounding mode) {
-    const bool negative = !is_unsigned && static_cast<std::int64_t>(pattern) < 0;
-    const std::uint64_t magnitude = negative ? ~pattern + 1 : pattern;
-    if (magnitude == 0)
-        return {0, 0};
-    return RefRound(RefFormatOf(format), negative, Dyadic{Natural(magnitude), 0}, mode);
-}
 
 // ---- The processor ----------------------------------------------------------------------------
 
@@ -475,20 +195,20 @@ Hardware HardwareBinary32ToBinary16(Rounding mode, std::uint32_t single) {
 }
 
 // cvtsi2sd, cvtsi2ss, vcvtusi2sd and vcvtusi2ss from a 64-bit register.
-Hardware HardwareFromInteger(std::uint64_t pattern, bool is_unsigned, FloatFormat format,
+Hardware HardwareFromInteger(std::uint64_t pattern, bool isUnsigned, FloatFormat format,
                              Rounding mode) {
     const std::uint32_t control = ControlFor(mode);
     std::uint32_t saved, status;
     std::uint64_t r;
     double t;
     const bool binary64 = format == FloatFormat::f64;
-    if (!is_unsigned && binary64)
+    if (!isUnsigned && binary64)
         __asm__ volatile(QUADRA_MXCSR_IN "vxorps %[t], %[t], %[t]\n\t"
                                          "cvtsi2sdq %[v], %[t]\n\t"
                                          "vmovq %[t], %[r]" QUADRA_MXCSR_OUT
                          : [saved] "=m"(saved), [status] "=m"(status), [r] "=r"(r), [t] "=&x"(t)
                          : [control] "m"(control), [v] "r"(pattern));
-    else if (!is_unsigned)
+    else if (!isUnsigned)
         __asm__ volatile(QUADRA_MXCSR_IN "vxorps %[t], %[t], %[t]\n\t"
                                          "cvtsi2ssq %[v], %[t]\n\t"
                                          "vmovd %[t], %k[r]" QUADRA_MXCSR_OUT
@@ -881,7 +601,7 @@ TEST(ConversionsNarrow, EveryNarrowValueAndMidpoint) {
         const bool saturating =
             narrowing == Narrowing::e5m2_sat || narrowing == Narrowing::e4m3_sat;
         const RefFormat to = RefFormatOf(machine::NarrowedFormat(narrowing));
-        const std::uint64_t smallest_normal = std::uint64_t{1} << to.fraction_bits;
+        const std::uint64_t smallestNormal = std::uint64_t{1} << to.fractionBits;
         for (std::uint64_t magnitude = 0; magnitude <= to.MaxFinite(); ++magnitude) {
             // Both have at most 12 significant bits and a small exponent: binary64 holds them.
             const Dyadic value = ValueOfMagnitude(to, magnitude);
@@ -896,22 +616,22 @@ TEST(ConversionsNarrow, EveryNarrowValueAndMidpoint) {
             for (const bool negative : {false, true})
                 for (const Rounding mode : kModes) {
                     const std::uint64_t sign = negative ? kMinus : 0;
-                    const std::uint64_t to_sign = negative ? to.SignBit() : 0;
+                    const std::uint64_t toSign = negative ? to.SignBit() : 0;
                     SCOPED_TRACE(std::string(machine::NarrowingName(narrowing)) + " " +
                                  std::string(machine::RoundingName(mode)) + " " +
                                  Hex(sign | magnitude));
                     const FloatOutcome on = machine::Narrow(narrowing, mode, Bits(exact) | sign);
-                    ASSERT_EQ(on.bits, to_sign | magnitude);
+                    ASSERT_EQ(on.bits, toSign | magnitude);
                     ASSERT_EQ(on.exceptions, 0u);
 
                     const bool away = mode == (negative ? Rounding::Down : Rounding::Up);
                     const bool upper = mode == Rounding::Nearest ? (magnitude & 1) != 0 : away;
-                    std::uint64_t bits = to_sign | (upper ? magnitude + 1 : magnitude);
+                    std::uint64_t bits = toSign | (upper ? magnitude + 1 : magnitude);
                     unsigned exceptions = kInexact;
                     if (upper && magnitude == to.MaxFinite()) {
-                        bits = to_sign | (saturating ? to.MaxFinite() : to.Infinity());
+                        bits = toSign | (saturating ? to.MaxFinite() : to.Infinity());
                         exceptions = kOverflowed;
-                    } else if (magnitude < smallest_normal) {
+                    } else if (magnitude < smallestNormal) {
                         exceptions = kUnderflowed;
                     }
                     const FloatOutcome half =
@@ -1003,7 +723,7 @@ TEST(ConversionsNarrow, Binary32ToBinary16StepAgreesWithVcvtps2ph) {
 TEST(ConversionsFromInteger, NamedCases) {
     const struct {
         std::uint64_t pattern;
-        bool is_unsigned;
+        bool isUnsigned;
         FloatFormat format;
         Rounding mode;
         std::uint64_t bits;
@@ -1031,10 +751,10 @@ TEST(ConversionsFromInteger, NamedCases) {
         {0x7FFFFFFFFFFFFFFF, false, FloatFormat::f32, kNear, 0x5F000000, kInexact},
     };
     for (const auto &t : cases) {
-        SCOPED_TRACE(Hex(t.pattern) + (t.is_unsigned ? " u64 " : " i64 ") +
+        SCOPED_TRACE(Hex(t.pattern) + (t.isUnsigned ? " u64 " : " i64 ") +
                      std::string(machine::RoundingName(t.mode)));
         const FloatOutcome outcome =
-            machine::FromInteger(t.pattern, t.is_unsigned, t.format, t.mode);
+            machine::FromInteger(t.pattern, t.isUnsigned, t.format, t.mode);
         EXPECT_EQ(outcome.bits, t.bits);
         EXPECT_EQ(outcome.exceptions, t.exceptions);
     }
@@ -1060,15 +780,14 @@ std::vector<std::uint64_t> IntegerPatterns(int count) {
 
 TEST(ConversionsFromInteger, AgreesWithReference) {
     for (const std::uint64_t pattern : IntegerPatterns(1500))
-        for (const bool is_unsigned : {false, true})
+        for (const bool isUnsigned : {false, true})
             for (const FloatFormat format : {FloatFormat::f64, FloatFormat::f32})
                 for (const Rounding mode : kModes) {
-                    SCOPED_TRACE(Hex(pattern) + (is_unsigned ? " u64 " : " i64 ") +
+                    SCOPED_TRACE(Hex(pattern) + (isUnsigned ? " u64 " : " i64 ") +
                                  std::string(machine::RoundingName(mode)));
                     const FloatOutcome outcome =
-                        machine::FromInteger(pattern, is_unsigned, format, mode);
-                    const FloatOutcome expected =
-                        RefFromInteger(pattern, is_unsigned, format, mode);
+                        machine::FromInteger(pattern, isUnsigned, format, mode);
+                    const FloatOutcome expected = RefFromInteger(pattern, isUnsigned, format, mode);
                     ASSERT_EQ(outcome.bits, expected.bits);
                     ASSERT_EQ(outcome.exceptions, expected.exceptions);
                 }
@@ -1076,23 +795,23 @@ TEST(ConversionsFromInteger, AgreesWithReference) {
 
 TEST(ConversionsFromInteger, AgreesWithCvtsi2sdAndVcvtusi2sd) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    const bool has_unsigned = HasAvx512();
+    const bool hasUnsigned = HasAvx512();
     for (const std::uint64_t pattern : IntegerPatterns(20000))
-        for (const bool is_unsigned : {false, true})
+        for (const bool isUnsigned : {false, true})
             for (const FloatFormat format : {FloatFormat::f64, FloatFormat::f32})
                 for (const Rounding mode : kModes) {
-                    if (is_unsigned && !has_unsigned)
+                    if (isUnsigned && !hasUnsigned)
                         continue;
-                    SCOPED_TRACE(Hex(pattern) + (is_unsigned ? " u64 " : " i64 ") +
+                    SCOPED_TRACE(Hex(pattern) + (isUnsigned ? " u64 " : " i64 ") +
                                  std::string(machine::RoundingName(mode)));
                     const Hardware hardware =
-                        HardwareFromInteger(pattern, is_unsigned, format, mode);
+                        HardwareFromInteger(pattern, isUnsigned, format, mode);
                     const FloatOutcome outcome =
-                        machine::FromInteger(pattern, is_unsigned, format, mode);
+                        machine::FromInteger(pattern, isUnsigned, format, mode);
                     ASSERT_EQ(outcome.bits, hardware.bits);
                     ASSERT_EQ(outcome.exceptions, hardware.exceptions);
                 }
-    if (!has_unsigned)
+    if (!hasUnsigned)
         GTEST_SKIP() << "the processor lacks AVX-512F: the unsigned conversions were not run";
 #else
     GTEST_SKIP() << "not an x86-64 processor";
@@ -1106,24 +825,24 @@ TEST(Conversions, ConvertAllIsEachPart) {
         const machine::Conversions all = machine::ConvertAll(pattern);
         for (int type = 0; type < machine::kIntTypeCount; ++type) {
             const auto t = static_cast<IntType>(type);
-            EXPECT_EQ(all.integer_exceptions[type], machine::IntegerExceptions(t, pattern));
+            EXPECT_EQ(all.integerExceptions[type], machine::IntegerExceptions(t, pattern));
             for (int rule = 0; rule < machine::kIntRuleCount; ++rule) {
                 const IntOutcome one = machine::ToInteger(static_cast<IntRule>(rule), t, pattern);
-                EXPECT_EQ(all.to_integer[rule][type].kind, one.kind);
-                EXPECT_EQ(all.to_integer[rule][type].bits, one.bits);
+                EXPECT_EQ(all.toInteger[rule][type].kind, one.kind);
+                EXPECT_EQ(all.toInteger[rule][type].bits, one.bits);
             }
         }
         for (int n = 0; n < machine::kNarrowingCount; ++n)
             for (int mode = 0; mode < machine::kRoundingCount; ++mode)
                 EXPECT_EQ(
-                    all.to_float[n][mode].bits,
+                    all.toFloat[n][mode].bits,
                     machine::Narrow(static_cast<Narrowing>(n), static_cast<Rounding>(mode), pattern)
                         .bits);
         for (int mode = 0; mode < machine::kRoundingCount; ++mode) {
             const auto r = static_cast<Rounding>(mode);
-            EXPECT_EQ(all.from_integer[0][0][mode].bits,
+            EXPECT_EQ(all.fromInteger[0][0][mode].bits,
                       machine::FromInteger(pattern, false, FloatFormat::f64, r).bits);
-            EXPECT_EQ(all.from_integer[1][1][mode].bits,
+            EXPECT_EQ(all.fromInteger[1][1][mode].bits,
                       machine::FromInteger(pattern, true, FloatFormat::f32, r).bits);
         }
     }
