@@ -191,5 +191,5 @@ void TConversionsTab::cellActivated(const QModelIndex &index) {
     if (model == nullptr)
         return;
     if (const auto stored = model->Cell(index.row(), index.column()).stored)
-        Q_EMIT Commit(*stored);
+        Q_EMIT Commit(*stored, QString());
 }
