@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace {
 
 // Room for the widest tab (eight lanes of a byte, or a 64-bit binary line) without scrolling.
@@ -37,7 +39,9 @@ TLabTab *MakeHistoryTab(TLabWindow &window, const views::History &history) {
 
 struct TabRow {
     std::string_view title; // views/lab.h
-    MakeTab make;
+    // A reference, which no row can leave out: the sanitizer build cannot compare function
+    // addresses at compile time, so the check below could not.
+    std::remove_pointer_t<MakeTab> &make;
 };
 
 // The laboratory's tabs, in the order the window shows them: a new tab is one row here, its
@@ -52,7 +56,7 @@ constexpr TabRow kTabs[] = {
 
 constexpr bool IsWholeTable() {
     for (std::size_t i = 0; i < std::size(kTabs); ++i) {
-        if (kTabs[i].title.empty() || kTabs[i].make == nullptr)
+        if (kTabs[i].title.empty())
             return false;
         for (std::size_t j = 0; j < i; ++j)
             if (kTabs[j].title == kTabs[i].title)
