@@ -13,7 +13,9 @@
 //   --op one of the instruction names; --width 8, 16, 32 or 64 in decimal digits alone
 //   (leading zeros allowed); --carry-in 0 or 1;
 // - once every option is read: --width or --carry-in without --op is a usage error; --compare,
-//   --with and --with2 are read as the inputs are, in the final mode; --fop is one of add sub
+//   --with and --with2 are read as the inputs are, in the final mode; with --fop or --compare
+//   and none of --int, --double, --auto and --as, that mode is the laboratory's operands'
+//   (a real number, or "$" and hex digits); --fop is one of add sub
 //   mul div sqrt fma; --with, --with2 and --rounding need --fop; --rounding is nearest, down,
 //   up or zero; sqrt takes no --with, only fma takes --with2, and the others need --with, fma
 //   --with2 too.
@@ -27,6 +29,7 @@
 #include "numtext/pattern_read.h"
 #include "numtext/real_read.h"
 #include "support/literal_read_int64.h"
+#include "views/float_tab.h"
 
 #include <algorithm>
 #include <bit>
@@ -90,6 +93,8 @@ std::optional<std::uint64_t> Operand(const cli::Options &options, std::string_vi
             return reading.pattern;
         return std::nullopt;
     }
+    case cli::Mode::Operand:
+        return views::ReadOperand(text).pattern;
     case cli::Mode::Double:
         break;
     }
@@ -103,6 +108,7 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
     bool ended = false;
     bool next_seen = false, prev_seen = false, width_or_carry = false;
     std::optional<std::string_view> fop, with, with2, rounding, compare;
+    bool modeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (ended || (arg.substr(0, 2) != "--" && arg != "-h")) {
@@ -115,9 +121,9 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
         constexpr std::string_view kTaking[] = {
             "--add", "--format", "--next",  "--prev",     "--op",      "--width", "--carry-in",
             "--fop", "--with",   "--with2", "--rounding", "--compare", "--as"};
-        constexpr std::string_view kFlags[] = {"--",         "--int",    "--double",     "--auto",
-                                               "--extended", "--lanes",  "--swap-bytes", "--help",
-                                               "-h",         "--version"};
+        constexpr std::string_view kFlags[] = {"--",         "--int",   "--double",  "--auto",
+                                               "--extended", "--lanes", "--convert", "--swap-bytes",
+                                               "--help",     "-h",      "--version"};
         const bool takes = IndexOf(kTaking, name).has_value();
         if (!takes && !IndexOf(kFlags, name))
             return Outcome::Usage;
@@ -131,15 +137,17 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
         if (name == "--")
             ended = true;
         else if (name == "--int")
-            options.mode = cli::Mode::Integer;
+            options.mode = cli::Mode::Integer, modeGiven = true;
         else if (name == "--double")
-            options.mode = cli::Mode::Double;
+            options.mode = cli::Mode::Double, modeGiven = true;
         else if (name == "--auto")
-            options.mode = cli::Mode::Auto;
+            options.mode = cli::Mode::Auto, modeGiven = true;
         else if (name == "--extended")
             options.extended = true;
         else if (name == "--lanes")
             options.lanes = true;
+        else if (name == "--convert")
+            options.convert = true;
         else if (name == "--swap-bytes")
             options.swapBytes = true;
         else if (name == "--help" || name == "-h")
@@ -170,7 +178,7 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
             const auto format = IndexOf(kFormats, *value);
             if (!format)
                 return Outcome::Usage;
-            options.mode = cli::Mode::Float;
+            options.mode = cli::Mode::Float, modeGiven = true;
             options.floatFormat = kFormatValues[*format];
         } else if (name == "--op") {
             const auto op = IndexOf(kOps, *value);
@@ -202,6 +210,8 @@ Outcome Model(const std::vector<std::string_view> &args, cli::Options &options) 
     } else if (width_or_carry) {
         return Outcome::Usage;
     }
+    if ((fop || compare) && !modeGiven)
+        options.mode = cli::Mode::Operand;
     views::FloatWork &work = options.work;
     if (compare) {
         const auto bits = Operand(options, *compare);
@@ -272,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(options.mode != cli::Mode::Float || options.floatFormat == expected.floatFormat);
     FUZZ_CHECK(options.addend == expected.addend);
     FUZZ_CHECK(options.extended == expected.extended && options.swapBytes == expected.swapBytes);
-    FUZZ_CHECK(options.lanes == expected.lanes);
+    FUZZ_CHECK(options.lanes == expected.lanes && options.convert == expected.convert);
     FUZZ_CHECK(options.steps == expected.steps);
     FUZZ_CHECK(options.steps == 0 || options.stepsUp == expected.stepsUp);
     FUZZ_CHECK(options.instruction.has_value() == expected.instruction.has_value());

@@ -10,6 +10,7 @@
 #include "arguments.h"
 #include "fuzz_check.h"
 #include "json_check.h"
+#include "views/float_tab.h"
 
 #include "numtext/binary64.h"
 #include "numtext/float_formats.h"
@@ -46,6 +47,8 @@ std::optional<std::uint64_t> Read(const cli::Options &options, std::string_view 
             return reading.pattern;
         return std::nullopt;
     }
+    case cli::Mode::Operand:
+        return views::ReadOperand(input).pattern;
     case cli::Mode::Double:
         break;
     }
