@@ -132,16 +132,7 @@ template <std::size_t Capacity> class WideNatural {
         return lost;
     }
 
-    constexpr void Multiply(std::uint32_t factor) noexcept {
-        std::uint64_t carry = 0;
-        for (std::size_t i = 0; i < size_; ++i) {
-            carry += std::uint64_t{limbs_[i]} * factor;
-            limbs_[i] = static_cast<std::uint32_t>(carry);
-            carry >>= 32;
-        }
-        if (carry != 0)
-            limbs_[size_++] = static_cast<std::uint32_t>(carry);
-    }
+    constexpr void Multiply(std::uint32_t factor) noexcept { MultiplyAdd(factor, 0); }
 
     // Times factor, plus addend: a number's decimal digits taken in nine at a time.
     constexpr void MultiplyAdd(std::uint32_t factor, std::uint32_t addend) noexcept {
