@@ -1,8 +1,8 @@
 // The integer instructions on any operands, widths and carries against the processor itself
 // (x86-64): the result and high half as the instruction leaves them, every defined flag as it
 // sets it, every unchanged one as it was, with all status flags clear and then all set before
-// it; and each condition against the flags it reads: known exactly when those flags are, and
-// then true as the processor's own jump would decide on them.
+// it; and each condition against the flags it reads: known exactly when the known ones decide
+// it whatever the others hold, and then true as the processor's own jump would decide.
 
 #include "fuzz_check.h"
 #include "machine/instructions.h"
@@ -144,7 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t c = 0; c < machine::kConditionCount; ++c) {
             const auto condition = static_cast<Condition>(c);
             const Truth truth = machine::Evaluate(condition, e.flags);
-            const bool decided = (Reads(condition) & ~known) == 0;
+            // Decided when the jump goes the same way whatever the flags it reads but the
+            // instruction leaves unknown hold: every subset of those set, the others clear.
+            const std::uint64_t open = Reads(condition) & ~known;
+            const bool first = Holds(condition, run.eflags & ~open);
+            bool decided = true;
+            for (std::uint64_t subset = open; subset != 0; subset = (subset - 1) & open)
+                decided = decided && Holds(condition, (run.eflags & ~open) | subset) == first;
             FUZZ_CHECK((truth != Truth::Unknown) == decided);
             if (decided)
                 FUZZ_CHECK((truth == Truth::True) == Holds(condition, run.eflags));
