@@ -14,17 +14,17 @@ LineReader::LineReader(int fd, std::size_t block, std::size_t longest)
 }
 
 bool LineReader::Fill() {
-    if (before_read_)
-        before_read_();
+    if (beforeRead_)
+        beforeRead_();
     for (;;) {
         const long long got = ReadSome(fd_, block_.get(), capacity_);
         if (got >= 0) {
             begin_ = 0;
             end_ = static_cast<std::size_t>(got);
-            at_end_ = got == 0;
+            atEnd_ = got == 0;
             const bool nul = std::memchr(block_.get(), '\0', end_) != nullptr;
-            gathered_nul_ = gathered_nul_ || nul;
-            block_has_nul_ = nul || gathered_nul_;
+            gatheredNul_ = gatheredNul_ || nul;
+            blockHasNul_ = nul || gatheredNul_;
             return true;
         }
         if (errno != EINTR)
@@ -34,15 +34,15 @@ bool LineReader::Fill() {
 
 // The way of a line that is not whole in the block: it is gathered, or the block refilled.
 LineReader::Status LineReader::NextAcrossBlocks(std::string_view &line) {
-    long_line_.clear();
+    longLine_.clear();
     gathered_ = 0;
     // What this line takes from the blocks before the one it ends in.
-    gathered_nul_ = block_has_nul_ && begin_ != end_;
+    gatheredNul_ = blockHasNul_ && begin_ != end_;
     for (;;) {
         if (begin_ == end_) {
-            if (at_end_ || !Fill())
-                return at_end_ ? Status::End : Status::Error;
-            if (at_end_) {
+            if (atEnd_ || !Fill())
+                return atEnd_ ? Status::End : Status::Error;
+            if (atEnd_) {
                 if (gathered_ == 0)
                     return Status::End;
                 return EndGathered(line, false);
@@ -59,8 +59,8 @@ LineReader::Status LineReader::NextAcrossBlocks(std::string_view &line) {
             return Status::Line;
         }
         // Past longest + 1 bytes only the length and the last byte are kept.
-        if (long_line_.size() <= longest_)
-            long_line_.append(start, std::min(length, longest_ + 1 - long_line_.size()));
+        if (longLine_.size() <= longest_)
+            longLine_.append(start, std::min(length, longest_ + 1 - longLine_.size()));
         gathered_ += length;
         if (length != 0)
             last_ = start[length - 1];
@@ -73,14 +73,14 @@ LineReader::Status LineReader::NextAcrossBlocks(std::string_view &line) {
     }
 }
 
-LineReader::Status LineReader::EndGathered(std::string_view &line, bool ended_by_lf) {
-    const std::uint64_t size = gathered_ - (ended_by_lf && last_ == '\r' ? 1 : 0);
+LineReader::Status LineReader::EndGathered(std::string_view &line, bool endedByLf) {
+    const std::uint64_t size = gathered_ - (endedByLf && last_ == '\r' ? 1 : 0);
     if (size <= longest_) {
-        line = std::string_view(long_line_.data(), static_cast<std::size_t>(size));
+        line = std::string_view(longLine_.data(), static_cast<std::size_t>(size));
         return Status::Line;
     }
-    too_long_size_ = size;
-    line = std::string_view(long_line_.data(), longest_);
+    tooLongSize_ = size;
+    line = std::string_view(longLine_.data(), longest_);
     return Status::TooLong;
 }
 

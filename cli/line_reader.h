@@ -45,19 +45,19 @@ class LineReader {
     }
 
     // The length of the last line reported TooLong, its ending not counted.
-    std::uint64_t TooLongSize() const { return too_long_size_; }
+    std::uint64_t TooLongSize() const { return tooLongSize_; }
 
     // False when the last line surely holds no NUL byte: each block read is searched for one
     // once, so that the usual line, in a block without any, needs no search of its own.
-    bool MayHoldNul() const { return block_has_nul_; }
+    bool MayHoldNul() const { return blockHasNul_; }
 
     // Runs `hook` before each read of the file descriptor, that is, whenever the lines read
     // so far are used up and the next read may wait.
-    void BeforeRead(std::function<void()> hook) { before_read_ = std::move(hook); }
+    void BeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
 
   private:
     Status NextAcrossBlocks(std::string_view &line);
-    Status EndGathered(std::string_view &line, bool ended_by_lf);
+    Status EndGathered(std::string_view &line, bool endedByLf);
     bool Fill();
 
     // Only the CR of a CRLF ending goes; a last line that ends without LF keeps all its bytes.
@@ -73,17 +73,17 @@ class LineReader {
     std::size_t capacity_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    bool at_end_ = false;
+    bool atEnd_ = false;
     // The block holds a NUL byte, or a line gathered into it from earlier blocks did.
-    bool block_has_nul_ = true;
-    bool gathered_nul_ = false;
+    bool blockHasNul_ = true;
+    bool gatheredNul_ = false;
     // A line across blocks: its first longest + 1 bytes (room for a CR that may end it), its
     // whole length and its last byte.
-    std::string long_line_;
+    std::string longLine_;
     std::uint64_t gathered_ = 0;
     char last_ = 0;
-    std::uint64_t too_long_size_ = 0;
-    std::function<void()> before_read_;
+    std::uint64_t tooLongSize_ = 0;
+    std::function<void()> beforeRead_;
 };
 
 } // namespace cli

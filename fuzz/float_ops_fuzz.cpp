@@ -243,17 +243,17 @@ void CheckComparison(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
                                                : machine::FloatOrder::Unordered;
     FUZZ_CHECK(ab.order == order);
     FUZZ_CHECK(ab.xored == (a ^ b));
-    FUZZ_CHECK(ab.first_difference == (a == b ? -1 : 63 - std::countl_zero(a ^ b)));
+    FUZZ_CHECK(ab.firstDifference == (a == b ? -1 : 63 - std::countl_zero(a ^ b)));
     const std::optional<std::string> text = machine::StepsText(ab);
     if (order == machine::FloatOrder::Unordered) {
         FUZZ_CHECK(ab.steps == 0 && !text);
         return;
     }
     FUZZ_CHECK((ab.steps == 0) == (order == machine::FloatOrder::Equal));
-    FUZZ_CHECK(ab.steps == 0 || ab.steps_negative == (order == machine::FloatOrder::Greater));
-    FUZZ_CHECK(text && *text == (ab.steps_negative ? "-" : "") + std::to_string(ab.steps));
+    FUZZ_CHECK(ab.steps == 0 || ab.stepsNegative == (order == machine::FloatOrder::Greater));
+    FUZZ_CHECK(text && *text == (ab.stepsNegative ? "-" : "") + std::to_string(ab.steps));
     // Walking the steps from the lower one reaches the higher one.
-    const std::uint64_t low = ab.steps_negative ? b : a, high = ab.steps_negative ? a : b;
+    const std::uint64_t low = ab.stepsNegative ? b : a, high = ab.stepsNegative ? a : b;
     FUZZ_CHECK(std::bit_cast<double>(numtext::StepUp(low, ab.steps)) ==
                std::bit_cast<double>(high));
     FUZZ_CHECK(std::bit_cast<double>(numtext::StepDown(high, ab.steps)) ==

@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const machine::Execution e = machine::Execute(op, width, a, b, carry);
     FUZZ_CHECK(e.op == op && e.width == width && e.a == (a & mask));
-    FUZZ_CHECK(!e.uses_b || e.b == (b & mask));
+    FUZZ_CHECK(!e.usesB || e.b == (b & mask));
     FUZZ_CHECK((e.result & ~mask) == 0 && (e.high & ~mask) == 0);
     const bool takes_carry = op == Op::Adc || op == Op::Sbb;
-    FUZZ_CHECK(e.carry_in == (takes_carry && carry));
+    FUZZ_CHECK(e.carryIn == (takes_carry && carry));
     // cmp and test store nothing: their result is that of sub and and.
     const Op stored = op == Op::Cmp ? Op::Sub : op == Op::Test ? Op::And : op;
     for (const std::uint64_t before : {std::uint64_t{0}, test_support::kStatusBits}) {
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const test_support::Machine run = test_support::OnProcessor(op, width, a, b, eflags);
         const test_support::Machine kept = test_support::OnProcessor(stored, width, a, b, eflags);
         FUZZ_CHECK(e.result == kept.result);
-        if (e.has_high)
+        if (e.hasHigh)
             FUZZ_CHECK(e.high == kept.high);
         std::uint64_t known = 0;
         for (std::size_t f = 0; f < machine::kFlagCount; ++f) {

@@ -31,9 +31,9 @@ std::string_view FloatOrderName(FloatOrder order) noexcept {
 
 FloatComparison CompareFloats(std::uint64_t a, std::uint64_t b) noexcept {
     const std::uint64_t xored = a ^ b;
-    const int first_difference = xored == 0 ? -1 : 63 - std::countl_zero(xored);
+    const int firstDifference = xored == 0 ? -1 : 63 - std::countl_zero(xored);
     if (Binary64::IsNan(a) || Binary64::IsNan(b))
-        return {FloatOrder::Unordered, false, 0, xored, first_difference};
+        return {FloatOrder::Unordered, false, 0, xored, firstDifference};
     const std::int64_t from = LinePlace(a), to = LinePlace(b);
     // The difference, up to 2^64 - 2^53, is taken modulo 2^64 where it is exact.
     const bool below = to < from; // B lies below A
@@ -43,14 +43,14 @@ FloatComparison CompareFloats(std::uint64_t a, std::uint64_t b) noexcept {
     const FloatOrder order = below        ? FloatOrder::Greater
                              : steps == 0 ? FloatOrder::Equal
                                           : FloatOrder::Less;
-    return {order, below, steps, xored, first_difference};
+    return {order, below, steps, xored, firstDifference};
 }
 
 std::size_t StepsText(const FloatComparison &comparison, char *out) noexcept {
     if (comparison.order == FloatOrder::Unordered)
         return 0;
     std::size_t size = 0;
-    if (comparison.steps_negative)
+    if (comparison.stepsNegative)
         out[size++] = '-';
     return size + numtext::UnsignedText(comparison.steps, out + size);
 }

@@ -124,11 +124,11 @@ enum class FloatOrder : std::uint8_t { Less, Equal, Greater, Unordered };
 std::string_view FloatOrderName(FloatOrder order) noexcept;
 
 struct FloatComparison {
-    FloatOrder order;     // of A to B; unordered when either is a not-a-number
-    bool steps_negative;  // B lies below A
-    std::uint64_t steps;  // next-up steps from A to B (their magnitude); 0 when unordered
-    std::uint64_t xored;  // A xor B
-    int first_difference; // the highest bit where A and B differ, -1 when they are equal
+    FloatOrder order;    // of A to B; unordered when either is a not-a-number
+    bool stepsNegative;  // B lies below A
+    std::uint64_t steps; // next-up steps from A to B (their magnitude); 0 when unordered
+    std::uint64_t xored; // A xor B
+    int firstDifference; // the highest bit where A and B differ, -1 when they are equal
 };
 
 // A compared with B. The steps count the representable values between them, -0 and +0 as one

@@ -88,7 +88,7 @@ class Builder {
     void Product(std::uint64_t low, std::uint64_t high, bool overflows) {
         e_.result = low;
         e_.high = high;
-        e_.has_high = true;
+        e_.hasHigh = true;
         e_.flags.fill(FlagState::Undefined);
         Set(Flag::CF, overflows);
         Set(Flag::OF, overflows);
@@ -111,23 +111,23 @@ std::optional<Op> OpNamed(std::string_view name) noexcept {
 }
 
 Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t addend,
-                  bool carry_in) noexcept {
+                  bool carryIn) noexcept {
     if (!IsWidth(width))
         width = 64;
     const std::uint64_t mask = Mask(width);
     Execution e{};
     e.op = op;
     e.width = width;
-    e.carry_in = InfoOf(op).takesCarry && carry_in;
-    e.uses_b = InfoOf(op).usesB;
+    e.carryIn = InfoOf(op).takesCarry && carryIn;
+    e.usesB = InfoOf(op).usesB;
     e.a = pattern & mask;
-    e.b = e.uses_b ? addend & mask : 0;
+    e.b = e.usesB ? addend & mask : 0;
     e.flags.fill(FlagState::Unchanged);
     Builder build(e);
     const std::uint64_t a = e.a, b = e.b;
 
     if (HasCount(op)) {
-        e.has_count = true;
+        e.hasCount = true;
         // The processor masks CL to 5 bits, or 6 for a 64-bit operand, before anything else;
         // a masked count of 0 leaves the operand and every flag alone.
         e.count = static_cast<unsigned>(b & (width == 64 ? 0x3F : 0x1F));
@@ -143,14 +143,14 @@ Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t ad
         build.Sum(a, b, false);
         break;
     case Op::Adc:
-        build.Sum(a, b, e.carry_in);
+        build.Sum(a, b, e.carryIn);
         break;
     case Op::Sub:
     case Op::Cmp:
         build.Difference(a, b, false);
         break;
     case Op::Sbb:
-        build.Difference(a, b, e.carry_in);
+        build.Difference(a, b, e.carryIn);
         break;
     case Op::And:
     case Op::Test:

@@ -135,11 +135,11 @@ constexpr bool IsKnown(FlagState state) noexcept {
 struct Execution {
     Op op;
     unsigned width;
-    bool carry_in;        // what adc and sbb add or take away; false for the others
-    bool uses_b;          // false for neg, inc and dec
-    bool has_count;       // shifts and rotates
+    bool carryIn;         // what adc and sbb add or take away; false for the others
+    bool usesB;           // false for neg, inc and dec
+    bool hasCount;        // shifts and rotates
     unsigned count;       // B masked as the processor masks CL (5 bits, 6 at 64 bits)
-    bool has_high;        // mul and imul
+    bool hasHigh;         // mul and imul
     std::uint64_t a, b;   // the operands, W bits each
     std::uint64_t result; // what the destination receives (cmp and test compute it only)
     std::uint64_t high;   // mul and imul: the high half of the double-width product
@@ -148,9 +148,9 @@ struct Execution {
     FlagState Of(Flag flag) const noexcept { return flags[static_cast<std::size_t>(flag)]; }
 };
 
-// Runs op at this width. carry_in counts for adc and sbb only.
+// Runs op at this width. carryIn counts for adc and sbb only.
 Execution Execute(Op op, unsigned width, std::uint64_t pattern, std::uint64_t addend,
-                  bool carry_in = false) noexcept;
+                  bool carryIn = false) noexcept;
 
 // The sixteen conditions of the conditional jumps, in the processor's encoding order: in
 // pairs, the odd one the negation of the even one before it.

@@ -89,9 +89,9 @@ std::size_t ExactText(std::uint64_t bits, char *out) noexcept {
         return static_cast<std::size_t>(p - out) + PutDigits(n, p);
     }
     PutDigits(n, p);
-    const std::size_t integer_digits = count - places;
-    std::memmove(p + integer_digits + 1, p + integer_digits, places);
-    p[integer_digits] = '.';
+    const std::size_t integerDigits = count - places;
+    std::memmove(p + integerDigits + 1, p + integerDigits, places);
+    p[integerDigits] = '.';
     return static_cast<std::size_t>(p - out) + count + 1;
 }
 

@@ -88,11 +88,11 @@ Candidate F32Candidate(std::uint64_t magnitude) noexcept {
     bool sticky = C.fraction != 0;
     int j = 0;
     for (;;) {
-        const std::uint64_t next_lo = (lo + 9) / 10, next_hi = hi / 10;
-        if (next_lo > next_hi)
+        const std::uint64_t nextLo = (lo + 9) / 10, nextHi = hi / 10;
+        if (nextLo > nextHi)
             break;
-        lo = next_lo;
-        hi = next_hi;
+        lo = nextLo;
+        hi = nextHi;
         sticky = sticky || last != 0;
         last = r % 10;
         r /= 10;

@@ -21,8 +21,8 @@ std::int64_t LinePlace(std::uint64_t bits) {
 
 // A place reached from below is written -0 if it is zero, one reached from above +0: that is
 // what a walk of single nextUp or nextDown steps arrives at.
-std::uint64_t PatternAt(std::int64_t place, bool from_below) {
-    if (place < 0 || (place == 0 && from_below))
+std::uint64_t PatternAt(std::int64_t place, bool fromBelow) {
+    if (place < 0 || (place == 0 && fromBelow))
         return Binary64::kSignMask | static_cast<std::uint64_t>(-place);
     return static_cast<std::uint64_t>(place);
 }

@@ -74,15 +74,13 @@ struct DigitChars {
 [[gnu::always_inline]] inline int WriteWhole(const DigitChars &d, int k, char mark, char *text) {
     const int n = k + 1;
     const ByteMask keep = kByteMasks[n];
-    const ByteMask through_mark = kByteMasks[n + 1];
+    const ByteMask throughMark = kByteMasks[n + 1];
     const std::uint64_t marks = kEachByte * static_cast<unsigned char>(mark);
-    const std::uint64_t moved_lo = d.a << 8;
-    const std::uint64_t moved_hi = (d.b << 8) | (d.a >> 56);
-    StoreBytes((d.a & keep.lo) | (marks & through_mark.lo & ~keep.lo) |
-                   (moved_lo & ~through_mark.lo),
+    const std::uint64_t movedLo = d.a << 8;
+    const std::uint64_t movedHi = (d.b << 8) | (d.a >> 56);
+    StoreBytes((d.a & keep.lo) | (marks & throughMark.lo & ~keep.lo) | (movedLo & ~throughMark.lo),
                text);
-    StoreBytes((d.b & keep.hi) | (marks & through_mark.hi & ~keep.hi) |
-                   (moved_hi & ~through_mark.hi),
+    StoreBytes((d.b & keep.hi) | (marks & throughMark.hi & ~keep.hi) | (movedHi & ~throughMark.hi),
                text + 8);
     return d.count > n ? d.count + 1 : n;
 }
@@ -126,18 +124,18 @@ std::size_t RealText(std::uint64_t bits, const NumberFormat &format, char *out) 
     // Step 1: the fifteen digits as two words, digits 1 to 8 and 9 to 15, and the same as
     // characters.
     const internal::DigitWords decimal = internal::RealDigitWords(bits);
-    const std::uint64_t digits_lo = decimal.lo;
-    const std::uint64_t digits_hi = decimal.hi;
+    const std::uint64_t digitsLo = decimal.lo;
+    const std::uint64_t digitsHi = decimal.hi;
     // The digits up to the last nonzero one; zero keeps its one 0.
-    int count = 16 - (std::countl_zero(digits_hi) >> 3);
-    if (digits_hi == 0)
-        count = digits_lo == 0 ? 1 : 8 - (std::countl_zero(digits_lo) >> 3);
-    const DigitChars chars{digits_lo + kEachByte * '0', digits_hi + kEachByte * '0', count};
+    int count = 16 - (std::countl_zero(digitsHi) >> 3);
+    if (digitsHi == 0)
+        count = digitsLo == 0 ? 1 : 8 - (std::countl_zero(digitsLo) >> 3);
+    const DigitChars chars{digitsLo + kEachByte * '0', digitsHi + kEachByte * '0', count};
 
     // Step 2: the sign. A minus in front of nothing but zeros and marks is dropped. The
     // marks are not digits and only zero has 0 as its first digit, so that is negative zero
     // alone.
-    const bool minus = Binary64::Sign(bits) & (digits_lo != 0);
+    const bool minus = Binary64::Sign(bits) & (digitsLo != 0);
     out[0] = '-';
     char *text = out + (minus ? 1 : 0);
 

@@ -10,7 +10,7 @@ std::array<std::string, kFlagsColumns> FlagsRowCells(const machine::Execution &e
     std::array<std::string, kFlagsColumns> cells;
     cells[0] = machine::OpName(e.op);
     cells[1] = WidthHex(e.result, e.width);
-    if (e.has_high)
+    if (e.hasHigh)
         cells[2] = WidthHex(e.high, e.width);
     for (std::size_t f = 0; f < machine::kFlagCount; ++f)
         cells[3 + f] = FlagMark(e.flags[f]);
@@ -20,7 +20,7 @@ std::array<std::string, kFlagsColumns> FlagsRowCells(const machine::Execution &e
 std::string FlagsCellTip(const machine::Execution &e, std::size_t column) {
     if (column == 0)
         return InstructionTip(e.op);
-    if (column == 1 || (column == 2 && e.has_high))
+    if (column == 1 || (column == 2 && e.hasHigh))
         return ResultTip(e);
     if (column >= 3 && column < kFlagsColumns)
         return FlagReason(e, static_cast<machine::Flag>(column - 3));

@@ -72,12 +72,12 @@ FloatRow FloatRowTexts(machine::FloatOp op, machine::Rounding rounding, std::uin
 
 // A compared with B: the order, the steps, and the two binary lines with the bits that differ.
 struct ComparisonTexts {
-    std::string order;          // "A < B", "A = B", "A > B", "A et B non ordonnés (NaN)"
-    std::string steps;          // "Pas de A à B : 2" or why there are none
-    std::string difference;     // "Premier bit différent : 63 (signe)" or "Motifs identiques"
-    std::string xored;          // "A xor B : $8000000000000000"
-    std::string a_bits, b_bits; // 64 binary digits each, bit 63 first
-    std::bitset<64> differing;  // by bit number
+    std::string order;         // "A < B", "A = B", "A > B", "A et B non ordonnés (NaN)"
+    std::string steps;         // "Pas de A à B : 2" or why there are none
+    std::string difference;    // "Premier bit différent : 63 (signe)" or "Motifs identiques"
+    std::string xored;         // "A xor B : $8000000000000000"
+    std::string aBits, bBits;  // 64 binary digits each, bit 63 first
+    std::bitset<64> differing; // by bit number
 };
 ComparisonTexts CompareTexts(std::uint64_t a, std::uint64_t b);
 

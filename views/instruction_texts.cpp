@@ -51,13 +51,13 @@ std::string Operands(const machine::Execution &e, std::string_view sign) {
     text += e.op == machine::Op::Inc || e.op == machine::Op::Dec ? "1" : Unsigned(e.b);
     if (machine::InfoOf(e.op).takesCarry) {
         text += sign;
-        text += e.carry_in ? "1" : "0";
+        text += e.carryIn ? "1" : "0";
     }
     return text;
 }
 
 std::string Unchanged(const machine::Execution &e, machine::Flag flag) {
-    if (e.has_count && e.count == 0)
+    if (e.hasCount && e.count == 0)
         return "compte masqué nul : " + std::string(machine::OpName(e.op)) +
                " ne change aucun drapeau";
     if (flag == machine::Flag::CF)
@@ -67,7 +67,7 @@ std::string Unchanged(const machine::Execution &e, machine::Flag flag) {
 
 std::string Undefined(const machine::Execution &e, machine::Flag flag) {
     const std::string name(machine::OpName(e.op));
-    if (e.has_high)
+    if (e.hasHigh)
         return "indéfini après " + name + " : seuls CF et OF sont définis";
     if (IsLogic(e.op))
         return "indéfini après une opération logique";
@@ -167,7 +167,7 @@ std::string Adjust(const machine::Execution &e, bool set) {
         "quartets bas $" + numtext::HexDigits(lowA, 1) + (IsAddition(e.op) ? " + $" : " - $") +
         numtext::HexDigits(lowB, 1) +
         (machine::InfoOf(e.op).takesCarry
-             ? (IsAddition(e.op) ? " + " : " - ") + std::string(e.carry_in ? "1" : "0")
+             ? (IsAddition(e.op) ? " + " : " - ") + std::string(e.carryIn ? "1" : "0")
              : "");
     if (IsAddition(e.op))
         return nibbles + (set ? " : retenue du bit 3 vers le bit 4" : " : pas de retenue du bit 3");
@@ -231,18 +231,18 @@ std::string ResultTip(const machine::Execution &e) {
     const std::string name(machine::OpName(e.op));
     std::string tip = name + " sur " + Width(e) + "\nA = $" + WidthHex(e.a, e.width) + " (" +
                       Unsigned(e.a) + ", signé " + SignedText(e.a, e.width) + ")";
-    if (e.uses_b)
-        tip += std::string(e.has_count ? "\nB (compte) = $" : "\nB = $") + WidthHex(e.b, e.width) +
+    if (e.usesB)
+        tip += std::string(e.hasCount ? "\nB (compte) = $" : "\nB = $") + WidthHex(e.b, e.width) +
                " (" + Unsigned(e.b) + ", signé " + SignedText(e.b, e.width) + ")";
     if (machine::InfoOf(e.op).takesCarry)
-        tip += std::string("\nCF entrant = ") + (e.carry_in ? "1" : "0");
-    if (e.has_count)
+        tip += std::string("\nCF entrant = ") + (e.carryIn ? "1" : "0");
+    if (e.hasCount)
         tip +=
             "\nCompte masqué : " + std::to_string(e.count) + (e.count == 0 ? " (aucun effet)" : "");
     tip += machine::InfoOf(e.op).stores ? "\nRésultat : $" : "\nRésultat calculé, non rangé : $";
     tip += WidthHex(e.result, e.width) + " (" + Unsigned(e.result) + ", signé " +
            SignedText(e.result, e.width) + ")";
-    if (e.has_high)
+    if (e.hasHigh)
         tip += "\nMoitié haute : $" + WidthHex(e.high, e.width) + " (produit " +
                (e.op == machine::Op::Mul ? "non signé" : "signé") + " sur " +
                std::to_string(2 * e.width) + " bits : $" + WidthHex(e.high, e.width) +

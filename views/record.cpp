@@ -170,10 +170,10 @@ void PutComparisonJson(Output &out, std::uint64_t a, std::uint64_t b) {
     out.Put(", \"xor\": ");
     PutQuotedHex(out, comparison.xored);
     out.Put(", \"first_difference\": ");
-    if (comparison.first_difference < 0)
+    if (comparison.firstDifference < 0)
         out.Put("null");
     else
-        out.Put(std::to_string(comparison.first_difference));
+        out.Put(std::to_string(comparison.firstDifference));
     out.Put('}');
 }
 
@@ -198,20 +198,20 @@ void PutJsonInstruction(Output &out, std::int64_t value, std::int64_t addend,
     out.Put("\", \"width\": ");
     out.Put(std::to_string(e.width));
     out.Put(", \"carry_in\": ");
-    out.Put(takesCarry ? (e.carry_in ? "1" : "0") : "null");
+    out.Put(takesCarry ? (e.carryIn ? "1" : "0") : "null");
     out.Put(", \"count\": ");
-    out.Put(e.has_count ? std::to_string(e.count) : "null");
+    out.Put(e.hasCount ? std::to_string(e.count) : "null");
     out.Put(", \"a\": ");
     PutWidthHex(out, e.a, e.width);
     out.Put(", \"b\": ");
-    if (e.uses_b)
+    if (e.usesB)
         PutWidthHex(out, e.b, e.width);
     else
         out.Put("null");
     out.Put(", \"result\": ");
     PutWidthHex(out, e.result, e.width);
     out.Put(", \"high\": ");
-    if (e.has_high)
+    if (e.hasHigh)
         PutWidthHex(out, e.high, e.width);
     else
         out.Put("null");
@@ -358,15 +358,15 @@ void PutTextInstruction(Output &out, std::int64_t value, std::int64_t addend,
                                                   Bits(addend), instruction.carryIn);
     std::string op = std::string(machine::OpName(e.op)) + ", " + std::to_string(e.width) + " bits";
     if (machine::InfoOf(e.op).takesCarry)
-        op += e.carry_in ? ", carry in 1" : ", carry in 0";
+        op += e.carryIn ? ", carry in 1" : ", carry in 0";
     PutLine(out, "Op", op);
     PutLine(out, "A", "$" + views::WidthHex(e.a, e.width));
-    if (e.uses_b)
+    if (e.usesB)
         PutLine(out, "B", "$" + views::WidthHex(e.b, e.width));
-    if (e.has_count)
+    if (e.hasCount)
         PutLine(out, "Count", std::to_string(e.count));
     PutLine(out, "Result", "$" + views::WidthHex(e.result, e.width));
-    if (e.has_high)
+    if (e.hasHigh)
         PutLine(out, "High", "$" + views::WidthHex(e.high, e.width));
     // ASCII marks, as everywhere in this block: "?" undefined, "-" unchanged.
     std::string flags;
@@ -455,8 +455,8 @@ void PutComparisonText(Output &out, std::uint64_t a, std::uint64_t b) {
         return std::size_t{16};
     });
     PutLabel(out, "  Highest");
-    out.Put(comparison.first_difference < 0 ? std::string("none")
-                                            : "bit " + std::to_string(comparison.first_difference));
+    out.Put(comparison.firstDifference < 0 ? std::string("none")
+                                           : "bit " + std::to_string(comparison.firstDifference));
     out.Put('\n');
 }
 

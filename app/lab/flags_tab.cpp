@@ -185,7 +185,7 @@ void TFlagsTab::AddKeepItems(QMenu &menu, const QModelIndex &index) {
     QAction *keep = menu.addAction(FromUtf8(views::kLabKeepResult));
     keep->setEnabled(views::WritesDestination(op));
     connect(keep, &QAction::triggered, this, [this, op] { Keep(op, false); });
-    if (e.has_high) {
+    if (e.hasHigh) {
         QAction *keepHigh = menu.addAction(FromUtf8(views::kLabKeepHigh));
         connect(keepHigh, &QAction::triggered, this, [this, op] { Keep(op, true); });
     }

@@ -206,8 +206,8 @@ void TFloatTab::ShowComparison() {
     const views::ComparisonTexts texts = views::CompareTexts(A, B);
     lblOrder->setText(FromUtf8(texts.order));
     lblSteps->setText(FromUtf8(texts.steps));
-    lblBits->setText(QStringLiteral("A ") + MarkedBits(texts.a_bits, texts.differing) +
-                     QStringLiteral("<br>B ") + MarkedBits(texts.b_bits, texts.differing));
+    lblBits->setText(QStringLiteral("A ") + MarkedBits(texts.aBits, texts.differing) +
+                     QStringLiteral("<br>B ") + MarkedBits(texts.bBits, texts.differing));
     lblDifference->setText(FromUtf8(texts.difference));
     lblXor->setText(FromUtf8(texts.xored));
 }

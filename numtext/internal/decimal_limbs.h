@@ -144,11 +144,11 @@ inline std::size_t DigitCount(std::uint32_t limb) noexcept {
 template <std::size_t Capacity>
 std::size_t PutDigits(const Limbs<Capacity> &n, char *out) noexcept {
     const std::uint32_t top = n.limbs[n.size - 1];
-    const std::size_t top_count = DigitCount(top);
-    char top_digits[9];
-    PutNineDigits(top, top_digits);
-    std::memcpy(out, top_digits + 9 - top_count, top_count);
-    char *p = out + top_count;
+    const std::size_t topCount = DigitCount(top);
+    char topDigits[9];
+    PutNineDigits(top, topDigits);
+    std::memcpy(out, topDigits + 9 - topCount, topCount);
+    char *p = out + topCount;
     for (std::size_t i = n.size - 1; i-- > 0; p += 9)
         PutNineDigits(n.limbs[i], p);
     return static_cast<std::size_t>(p - out);

@@ -400,7 +400,7 @@ TEST(FloatCompare, Edges) {
         EXPECT_EQ(comparison.order, t.order);
         EXPECT_EQ(machine::StepsText(comparison), t.steps);
         EXPECT_EQ(comparison.xored, t.a ^ t.b);
-        EXPECT_EQ(comparison.first_difference, t.first);
+        EXPECT_EQ(comparison.firstDifference, t.first);
     }
 }
 
@@ -414,7 +414,7 @@ TEST(FloatCompare, StepsWalkFromAToB) {
         if (!exact_float::IsFinite(a) || !exact_float::IsFinite(b))
             continue;
         const auto comparison = CompareFloats(a, b);
-        const std::uint64_t reached = comparison.steps_negative
+        const std::uint64_t reached = comparison.stepsNegative
                                           ? numtext::StepDown(a, comparison.steps)
                                           : numtext::StepUp(a, comparison.steps);
         EXPECT_TRUE(reached == b || ((reached | b) << 1) == 0) << a << " " << b;

@@ -101,7 +101,7 @@ void CheckAgainstProcessor(Op op, unsigned width, std::uint64_t a, std::uint64_t
         const Machine run = OnProcessor(op, width, a, b, eflags);
         const Machine kept = OnProcessor(stored, width, a, b, eflags);
         ASSERT_EQ(e.result, kept.result);
-        if (e.has_high) {
+        if (e.hasHigh) {
             ASSERT_EQ(e.high, kept.high);
         }
         for (std::size_t f = 0; f < kFlagCount; ++f) {
@@ -323,19 +323,19 @@ TEST(Instructions, UndefinedAndUnchangedFollowTheRules) {
 
 TEST(Instructions, OperandsCountAndHighHalf) {
     const Execution shift = Execute(Op::Shl, 64, 0xFFFF, 0x1FF);
-    EXPECT_TRUE(shift.has_count);
+    EXPECT_TRUE(shift.hasCount);
     EXPECT_EQ(shift.count, 63u);
     EXPECT_EQ(Execute(Op::Shl, 16, 0xFFFF, 0x1FF).count, 31u);
     const Execution neg = Execute(Op::Neg, 8, 0x1234, 0x5678);
-    EXPECT_FALSE(neg.uses_b);
+    EXPECT_FALSE(neg.usesB);
     EXPECT_EQ(neg.a, 0x34u);
     EXPECT_EQ(neg.b, 0u);
-    EXPECT_FALSE(Execute(Op::Add, 8, 1, 1).has_count);
-    EXPECT_FALSE(Execute(Op::Add, 8, 1, 1).has_high);
-    EXPECT_TRUE(Execute(Op::Imul, 8, 1, 1).has_high);
+    EXPECT_FALSE(Execute(Op::Add, 8, 1, 1).hasCount);
+    EXPECT_FALSE(Execute(Op::Add, 8, 1, 1).hasHigh);
+    EXPECT_TRUE(Execute(Op::Imul, 8, 1, 1).hasHigh);
     // Only adc and sbb take the carry in.
-    EXPECT_FALSE(Execute(Op::Add, 8, 1, 1, true).carry_in);
-    EXPECT_TRUE(Execute(Op::Sbb, 8, 1, 1, true).carry_in);
+    EXPECT_FALSE(Execute(Op::Add, 8, 1, 1, true).carryIn);
+    EXPECT_TRUE(Execute(Op::Sbb, 8, 1, 1, true).carryIn);
     EXPECT_EQ(Execute(Op::Add, 8, 1, 1, true).result, 2u);
 }
 
