@@ -149,30 +149,41 @@ std::optional<Exit> KeepText(const OptionSpec &, std::string_view value, OptionP
     return std::nullopt;
 }
 
-// The formats' keys in the table's order, joined when compiling, so that --as's label, its
-// missing value and its refusal list what the table does.
+// A table's names in its order, joined when compiling, so that an option's label, its missing
+// value and its refusal list what the table does.
 struct KeyList {
     std::array<char, 96> text{}; // room for every key and a separator before each
     std::size_t size = 0;
     constexpr std::string_view View() const { return {text.data(), size}; }
 };
-constexpr KeyList JoinedFormatKeys(std::string_view first, std::string_view between,
-                                   std::string_view last) {
+template <typename Table, typename NameOf>
+constexpr KeyList Joined(const Table &table, NameOf nameOf, std::string_view first,
+                         std::string_view between, std::string_view last) {
     KeyList list;
     const auto put = [&list](std::string_view part) {
         for (const char c : part)
             list.text[list.size++] = c;
     };
     put(first);
-    for (std::size_t i = 0; i < numtext::kFloatFormats.size(); ++i) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (i != 0)
-            put(i + 1 == numtext::kFloatFormats.size() ? last : between);
-        put(numtext::kFloatFormats[i].key);
+            put(i + 1 == table.size() ? last : between);
+        put(nameOf(table[i]));
     }
     return list;
 }
+constexpr KeyList JoinedFormatKeys(std::string_view first, std::string_view between,
+                                   std::string_view last) {
+    return Joined(
+        numtext::kFloatFormats, [](const numtext::FloatFormatRow &row) { return row.key; }, first,
+        between, last);
+}
 constexpr KeyList kFormatLabel = JoinedFormatKeys("", "|", "|");               // f32|...|f64
 constexpr KeyList kFormatNeeds = JoinedFormatKeys("a FORMAT: ", ", ", " or "); // ... or f64
+constexpr KeyList kFloatOpLabel = Joined(
+    machine::kFloatOps, [](const machine::FloatOpRow &row) { return row.name; }, "", "|", "|");
+constexpr KeyList kRoundingLabel = Joined(
+    machine::kRoundings, [](const machine::RoundingRow &row) { return row.name; }, "", "|", "|");
 constexpr KeyList kFormatRefusal = JoinedFormatKeys("is not ", ", ", " or ");
 
 std::optional<Exit> TakeFloatFormat(const OptionSpec &option, std::string_view value,
@@ -350,7 +361,7 @@ constexpr OptionSpec kOptions[] = {
      "the operand width of --op in bits (default 64)", TakeWidth},
     {"--carry-in", "", kChoice, "0|1", "0 or 1", "the carry that adc and sbb take in (default 0)",
      TakeCarryIn},
-    {"--fop", "", kChoice, "add|sub|mul|div|sqrt|fma", "an operation",
+    {"--fop", "", kChoice, kFloatOpLabel.View(), "an operation",
      "apply a binary64 operation to the pattern A (A op B, the\n"
      "root of A, or A x B + C with one rounding) as the processor\n"
      "does it; show the result, the exceptions raised (invalid,\n"
@@ -366,7 +377,7 @@ constexpr OptionSpec kOptions[] = {
      KeepText<&Options::with>},
     {"--with2", "", kFree, "C", "an operand C", "the operand C of fma, both read as the inputs are",
      KeepText<&Options::with2>},
-    {"--rounding", "", kChoice, "nearest|down|up|zero", "a rounding mode",
+    {"--rounding", "", kChoice, kRoundingLabel.View(), "a rounding mode",
      "the rounding mode of --fop (default nearest, ties to even)", KeepText<&Options::rounding>},
     {"--compare", "", kFree, "B", "a value B",
      "compare the pattern A with B (read as the inputs are): the\n"

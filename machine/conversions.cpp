@@ -4,6 +4,7 @@
 #include "conversions.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace machine {
@@ -14,12 +15,18 @@ using numtext::FloatFormat;
 using numtext::FloatLayout;
 using numtext::LayoutOf;
 
-constexpr std::array<std::string_view, kIntTypeCount> kIntTypeNames = {"i8", "i16", "i32", "i64",
-                                                                       "u8", "u16", "u32", "u64"};
-constexpr std::array<std::string_view, kIntRuleCount> kIntRuleNames = {
-    "c", "x86", "arm64", "riscv", "wasm", "wasm_sat", "java", "rust", "dotnet", "js"};
-constexpr std::array<std::string_view, kNarrowingCount> kNarrowingNames = {
-    "f32", "f16", "bf16", "e5m2", "e4m3", "e5m2_sat", "e4m3_sat", "f16_via_f32", "bf16_via_f32"};
+constexpr auto kIntTypeNames =
+    std::to_array<std::string_view>({"i8", "i16", "i32", "i64", "u8", "u16", "u32", "u64"});
+static_assert(kIntTypeNames.size() == static_cast<std::size_t>(kIntTypeCount),
+              "one entry per enumerator");
+constexpr auto kIntRuleNames = std::to_array<std::string_view>(
+    {"c", "x86", "arm64", "riscv", "wasm", "wasm_sat", "java", "rust", "dotnet", "js"});
+static_assert(kIntRuleNames.size() == static_cast<std::size_t>(kIntRuleCount),
+              "one entry per enumerator");
+constexpr auto kNarrowingNames = std::to_array<std::string_view>(
+    {"f32", "f16", "bf16", "e5m2", "e4m3", "e5m2_sat", "e4m3_sat", "f16_via_f32", "bf16_via_f32"});
+static_assert(kNarrowingNames.size() == static_cast<std::size_t>(kNarrowingCount),
+              "one entry per enumerator");
 
 template <std::size_t N>
 std::optional<std::size_t> IndexOf(const std::array<std::string_view, N> &names,
@@ -147,9 +154,12 @@ IntOutcome ToInteger(IntRule rule, IntType type, const Truncated &t) noexcept {
         case IntType::i8:
         case IntType::u16:
             return value(Saturated(IntType::i32, t, 0) & WidthMask(IntWidth(type)));
-        default:
+        case IntType::u8:
+        case IntType::u32:
+        case IntType::u64:
             return kAbsent;
         }
+        return kAbsent;
     case IntRule::rust:
     case IntRule::dotnet:
         return value(Saturated(type, t, 0));
@@ -387,9 +397,14 @@ FloatOutcome Narrow(Narrowing narrowing, Rounding rounding, std::uint64_t patter
             outcome.bits = (outcome.bits & layout.SignMask()) | (magnitude - 1);
         return outcome;
     }
-    default:
-        return NarrowDecoded(layout, source, rounding);
+    case Narrowing::f32:
+    case Narrowing::f16:
+    case Narrowing::bf16:
+    case Narrowing::e5m2:
+    case Narrowing::e4m3:
+        break;
     }
+    return NarrowDecoded(layout, source, rounding);
 }
 
 FloatOutcome FromInteger(std::uint64_t pattern, bool isUnsigned, FloatFormat format,

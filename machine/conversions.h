@@ -18,7 +18,7 @@ namespace machine {
 // ---- Binary64 to an integer type ---------------------------------------------------------
 
 enum class IntType : std::uint8_t { i8, i16, i32, i64, u8, u16, u32, u64 };
-inline constexpr int kIntTypeCount = 8;
+inline constexpr int kIntTypeCount = static_cast<int>(IntType::u64) + 1;
 
 constexpr int IntWidth(IntType type) noexcept {
     return 8 << (static_cast<int>(type) & 3);
@@ -29,7 +29,7 @@ constexpr bool IsSigned(IntType type) noexcept {
 
 // Whose conversion: a language's rule or a processor's instruction.
 enum class IntRule : std::uint8_t { c, x86, arm64, riscv, wasm, wasm_sat, java, rust, dotnet, js };
-inline constexpr int kIntRuleCount = 10;
+inline constexpr int kIntRuleCount = static_cast<int>(IntRule::js) + 1;
 
 // "i8" .. "u64"; "c", "x86", "arm64", "riscv", "wasm", "wasm_sat", "java", "rust", "dotnet", "js".
 std::string_view IntTypeName(IntType type) noexcept;
@@ -79,7 +79,7 @@ enum class Narrowing : std::uint8_t {
     f16_via_f32, // rounded to binary32 first, then again in the same mode
     bf16_via_f32,
 };
-inline constexpr int kNarrowingCount = 9;
+inline constexpr int kNarrowingCount = static_cast<int>(Narrowing::bf16_via_f32) + 1;
 
 // "f32", "f16", "bf16", "e5m2", "e4m3", "e5m2_sat", "e4m3_sat", "f16_via_f32", "bf16_via_f32".
 std::string_view NarrowingName(Narrowing narrowing) noexcept;

@@ -79,7 +79,21 @@ double Compute(FloatOp op, double a, double b, double c) noexcept {
 // same order: invalid, denormal operand, divide by zero, overflow, underflow, inexact.
 constexpr std::uint32_t kSseDefaults = 0x1F80; // all masked, no flush, no flag, to nearest
 constexpr std::uint16_t kX87Defaults = 0x037F; // all masked, 64-bit significands, to nearest
-constexpr unsigned kModeBits[kRoundingCount] = {0, 1, 2, 3}; // nearest, down, up, zero
+
+// The mode's two bits, the same in both units.
+constexpr unsigned ModeBits(Rounding rounding) noexcept {
+    switch (rounding) {
+    case Rounding::Nearest:
+        return 0;
+    case Rounding::Down:
+        return 1;
+    case Rounding::Up:
+        return 2;
+    case Rounding::Zero:
+        return 3;
+    }
+    return 0;
+}
 
 std::uint32_t ReadSse() noexcept {
     std::uint32_t state;
@@ -114,7 +128,7 @@ unsigned ExceptionsOf(unsigned status) noexcept {
 
 // The library's fma, as a processor without the FMA extension has it; it may work on either
 // unit, so the x87 one is put in its defaults too and its flags are read beside SSE's.
-double LibraryFma(double a, double b, double c, unsigned mode, unsigned &x87_status) noexcept {
+double LibraryFma(double a, double b, double c, unsigned mode, unsigned &x87Status) noexcept {
     X87Environment caller;
     __asm__ volatile("fnstenv %0" : "=m"(caller) : : "memory");
     const std::uint16_t control = static_cast<std::uint16_t>(kX87Defaults | mode << 10);
@@ -123,17 +137,17 @@ double LibraryFma(double a, double b, double c, unsigned mode, unsigned &x87_sta
     std::uint16_t status;
     __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
     __asm__ volatile("fldenv %0" : : "m"(caller) : "memory");
-    x87_status = status;
+    x87Status = status;
     return result;
 }
 
-FloatOutcome Run(FloatOp op, Rounding rounding, bool library_fma, double a, double b,
+FloatOutcome Run(FloatOp op, Rounding rounding, bool libraryFma, double a, double b,
                  double c) noexcept {
-    const unsigned mode = kModeBits[static_cast<int>(rounding)];
+    const unsigned mode = ModeBits(rounding);
     const std::uint32_t caller = ReadSse();
     WriteSse(kSseDefaults | mode << 13);
     unsigned status = 0;
-    volatile double result = library_fma ? LibraryFma(a, b, c, mode, status) : Compute(op, a, b, c);
+    volatile double result = libraryFma ? LibraryFma(a, b, c, mode, status) : Compute(op, a, b, c);
     status |= ReadSse();
     WriteSse(caller);
     return {std::bit_cast<std::uint64_t>(static_cast<double>(result)), ExceptionsOf(status)};
@@ -145,7 +159,19 @@ FloatOutcome Hardware(FloatOp op, Rounding rounding, double a, double b, double 
 #else
 // Elsewhere the environment's own calls: feholdexcept keeps the caller's whole environment,
 // clears the flags and stops every exception from trapping; fesetenv puts it back.
-constexpr int kModes[kRoundingCount] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+int Mode(Rounding rounding) noexcept {
+    switch (rounding) {
+    case Rounding::Nearest:
+        return FE_TONEAREST;
+    case Rounding::Down:
+        return FE_DOWNWARD;
+    case Rounding::Up:
+        return FE_UPWARD;
+    case Rounding::Zero:
+        return FE_TOWARDZERO;
+    }
+    return FE_TONEAREST;
+}
 
 double Compute(FloatOp op, double a, double b, double c) noexcept {
     switch (op) {
@@ -168,7 +194,7 @@ double Compute(FloatOp op, double a, double b, double c) noexcept {
 FloatOutcome Run(FloatOp op, Rounding rounding, double a, double b, double c) noexcept {
     std::fenv_t caller;
     std::feholdexcept(&caller);
-    std::fesetround(kModes[static_cast<int>(rounding)]);
+    std::fesetround(Mode(rounding));
     volatile double result = Compute(op, a, b, c);
     const int raised = std::fetestexcept(FE_ALL_EXCEPT);
     std::fesetenv(&caller);

@@ -88,9 +88,13 @@ Exact DyadicResult(FloatOp op, std::uint64_t a, std::uint64_t b, std::uint64_t c
         return SumOf(TermOf(a), Negated(TermOf(b)));
     case FloatOp::Mul:
         return ProductOf(a, b);
-    default:
+    case FloatOp::Fma:
         return SumOf(ProductOf(a, b), TermOf(c));
+    case FloatOp::Div:
+    case FloatOp::Sqrt:
+        break; // not dyadic: the caller works them out on its own path
     }
+    return {};
 }
 
 // floor(sqrt(n)), bit by bit.
@@ -538,13 +542,13 @@ std::size_t PutRootError(std::uint64_t a, std::uint64_t result, char *out) noexc
     const std::uint64_t R = root.m;
     const int u = root.q;
     const auto [m, q] = internal::SignificandOf(a);
-    const int z_shift = q - 2 * u;
-    // Only a normal root has R^2 near Z; others are no root of A. Z = M x 2^z_shift stays below
+    const int zShift = q - 2 * u;
+    // Only a normal root has R^2 near Z; others are no root of A. Z = M x 2^zShift stays below
     // 2^107, R^2 being below 2^106: a subnormal A has a short M and a long shift.
-    if (Binary64::Sign(result) || R >> Binary64::kFractionBits == 0 || z_shift < 0 || z_shift > 106)
+    if (Binary64::Sign(result) || R >> Binary64::kFractionBits == 0 || zShift < 0 || zShift > 106)
         return 0;
     Narrow z = Narrow::Of(0, m);
-    z.ShiftLeft(static_cast<std::size_t>(z_shift));
+    z.ShiftLeft(static_cast<std::size_t>(zShift));
     const internal::Product128 r2 = internal::MulFull(R, R);
     Narrow difference = Narrow::Of(r2.hi, r2.lo);
     const bool negative = Compare(difference, z) < 0;
@@ -635,9 +639,13 @@ std::size_t ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b, std::u
     }
     case FloatOp::Mul:
         return PutSum(ProductTerm(a, b), Term{}, out);
-    default:
+    case FloatOp::Fma:
         return PutSum(ProductTerm(a, b), OperandTerm(c), out);
+    case FloatOp::Div:
+    case FloatOp::Sqrt:
+        break; // taken above
     }
+    return 0;
 }
 
 std::optional<std::string> ExactResultText(FloatOp op, std::uint64_t a, std::uint64_t b,

@@ -7,6 +7,7 @@
 #include "numtext/int_text.h"
 #include "numtext/readings.h"
 
+#include <array>
 #include <bit>
 
 namespace views {
@@ -18,12 +19,16 @@ using machine::IntType;
 using machine::Narrowing;
 using numtext::FloatFormat;
 
-constexpr std::array<std::string_view, machine::kIntRuleCount> kRuleLabels = {
-    "C/C++", "x86-64", "AArch64", "RISC-V",    "WebAssembly", "WebAssembly saturé",
-    "Java",  "Rust",   ".NET",    "JavaScript"};
-constexpr std::array<std::string_view, machine::kNarrowingCount> kNarrowingLabels = {
-    "f32",         "f16",         "bf16",        "e5m2",        "e4m3",
-    "e5m2 saturé", "e4m3 saturé", "f16 via f32", "bf16 via f32"};
+constexpr auto kRuleLabels =
+    std::to_array<std::string_view>({"C/C++", "x86-64", "AArch64", "RISC-V", "WebAssembly",
+                                     "WebAssembly saturé", "Java", "Rust", ".NET", "JavaScript"});
+static_assert(kRuleLabels.size() == static_cast<std::size_t>(machine::kIntRuleCount),
+              "one entry per enumerator");
+constexpr auto kNarrowingLabels =
+    std::to_array<std::string_view>({"f32", "f16", "bf16", "e5m2", "e4m3", "e5m2 saturé",
+                                     "e4m3 saturé", "f16 via f32", "bf16 via f32"});
+static_assert(kNarrowingLabels.size() == static_cast<std::size_t>(machine::kNarrowingCount),
+              "one entry per enumerator");
 
 std::string Hex(std::uint64_t bits, int width) {
     std::string hex(16, '0');
@@ -31,19 +36,12 @@ std::string Hex(std::uint64_t bits, int width) {
     return "$" + hex.substr(16 - static_cast<std::size_t>(width / 4));
 }
 
+// The lane type of a format narrower than binary64; views/lanes.h checks that each has one.
 LaneType LaneOf(FloatFormat format) {
-    switch (format) {
-    case FloatFormat::f16:
-        return LaneType::f16;
-    case FloatFormat::bf16:
-        return LaneType::bf16;
-    case FloatFormat::e5m2:
-        return LaneType::e5m2;
-    case FloatFormat::e4m3:
-        return LaneType::e4m3;
-    default:
-        return LaneType::f32;
-    }
+    for (const views::LaneTypeRow &row : views::kLaneTypeRows)
+        if (row.format == format)
+            return row.type;
+    return LaneType::f32;
 }
 
 // A floating result as the Formats tab writes a lane of its format; binary64 by its shortest
@@ -118,9 +116,12 @@ std::string RuleText(IntRule rule, IntType type) {
             return "(byte) : les 8 bits de poids faible du résultat de (int), qui sature.";
         case IntType::u16:
             return "(char) : les 16 bits de poids faible du résultat de (int), qui sature.";
-        default:
+        case IntType::u8:
+        case IntType::u32:
+        case IntType::u64:
             return "Java n'a pas de type " + TypeName(type) + ".";
         }
+        break;
     case IntRule::rust:
         return "as " + TypeName(type) + " : sature aux bornes du type ; NaN donne 0.";
     case IntRule::dotnet:

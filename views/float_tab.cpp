@@ -10,29 +10,35 @@
 #include "numtext/real_read.h"
 #include "numtext/real_text.h"
 
+#include <array>
+#include <string_view>
+
 namespace views {
 namespace {
 
-constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationNames = {
-    "A + B", "A − B", "A × B", "A ÷ B", "√A", "A × B + C"};
-constexpr std::array<std::string_view, machine::kFloatOpCount> kOperationTips = {
-    "add : A + B arrondi une fois",
-    "sub : A − B arrondi une fois",
-    "mul : A × B arrondi une fois",
-    "div : A ÷ B arrondi une fois",
-    "sqrt : la racine carrée de A arrondie une fois",
-    "fma : A × B + C calculé exactement, puis arrondi une seule fois"};
+constexpr auto kOperationNames =
+    std::to_array<std::string_view>({"A + B", "A − B", "A × B", "A ÷ B", "√A", "A × B + C"});
+static_assert(kOperationNames.size() == static_cast<std::size_t>(machine::kFloatOpCount),
+              "one entry per enumerator");
+constexpr auto kOperationTips = std::to_array<std::string_view>(
+    {"add : A + B arrondi une fois", "sub : A − B arrondi une fois", "mul : A × B arrondi une fois",
+     "div : A ÷ B arrondi une fois", "sqrt : la racine carrée de A arrondie une fois",
+     "fma : A × B + C calculé exactement, puis arrondi une seule fois"});
+static_assert(kOperationTips.size() == static_cast<std::size_t>(machine::kFloatOpCount),
+              "one entry per enumerator");
 constexpr std::string_view kNanRule =
     "Un NaN parmi les opérandes donne le premier NaN dans l'ordre A, B, C, rendu silencieux ; "
     "un NaN signalant lève « invalide »";
-constexpr std::array<std::string_view, machine::kFloatExceptionCount> kExceptionTips = {
-    "invalide : l'opération n'a pas de résultat (0 × ∞, ∞ − ∞, 0 ÷ 0, racine d'un négatif) "
-    "ou un opérande est un NaN signalant",
-    "division par zéro : un nombre fini non nul divisé par zéro donne un infini exact",
-    "dépassement : le résultat arrondi dépasse le plus grand nombre fini",
-    "soupassement : le résultat, arrondi comme si l'exposant n'avait pas de borne, est "
-    "sous le plus petit normal, et il est inexact",
-    "inexact : le résultat arrondi n'est pas le résultat exact"};
+constexpr auto kExceptionTips = std::to_array<std::string_view>(
+    {"invalide : l'opération n'a pas de résultat (0 × ∞, ∞ − ∞, 0 ÷ 0, racine d'un négatif) "
+     "ou un opérande est un NaN signalant",
+     "division par zéro : un nombre fini non nul divisé par zéro donne un infini exact",
+     "dépassement : le résultat arrondi dépasse le plus grand nombre fini",
+     "soupassement : le résultat, arrondi comme si l'exposant n'avait pas de borne, est "
+     "sous le plus petit normal, et il est inexact",
+     "inexact : le résultat arrondi n'est pas le résultat exact"});
+static_assert(kExceptionTips.size() == static_cast<std::size_t>(machine::kFloatExceptionCount),
+              "one entry per enumerator");
 
 std::string CutExact(const std::string &exact) {
     if (exact.size() <= kFloatExactShown)
@@ -162,19 +168,19 @@ ComparisonTexts CompareTexts(std::uint64_t a, std::uint64_t b) {
     else
         texts.steps = "Pas de A à B : aucun, un NaN n'a pas de place";
     texts.xored = "A xor B : $" + numtext::HexDigits16(comparison.xored);
-    if (comparison.first_difference < 0) {
+    if (comparison.firstDifference < 0) {
         texts.difference = "Motifs identiques";
     } else {
-        const int bit = comparison.first_difference;
+        const int bit = comparison.firstDifference;
         texts.difference = "Premier bit différent : " + std::to_string(bit) +
                            (bit == 63   ? " (signe)"
                             : bit >= 52 ? " (exposant)"
                                         : " (mantisse)");
     }
-    texts.a_bits.resize(kBinaryDigitsLength);
-    texts.b_bits.resize(kBinaryDigitsLength);
-    BinaryDigits(a, texts.a_bits.data());
-    BinaryDigits(b, texts.b_bits.data());
+    texts.aBits.resize(kBinaryDigitsLength);
+    texts.bBits.resize(kBinaryDigitsLength);
+    BinaryDigits(a, texts.aBits.data());
+    BinaryDigits(b, texts.bBits.data());
     texts.differing = std::bitset<64>(comparison.xored);
     return texts;
 }
