@@ -11,9 +11,45 @@
 #include <bit>
 #include <charconv>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 namespace numtext {
 
 namespace {
+
+// std::to_chars does some floating-point work of its own, so a caller's modes would reach it:
+// with denormals-are-zero a subnormal prints as "0", with an exception unmasked it traps, and
+// a subnormal raises the denormal flag. While one of these lives, SSE's control register holds
+// the defaults (every exception masked, no flush, to nearest, no flag) when it does not already
+// or when the value is subnormal; the caller's register, flags included, then comes back as it
+// was. Without SSE this does nothing.
+class DefaultModes {
+  public:
+#if defined(__SSE2__) || defined(_M_X64)
+    explicit DefaultModes(bool subnormal) noexcept
+        : caller_(_mm_getcsr()), active_(subnormal || (caller_ & kModeBits) != kDefaults) {
+        if (active_)
+            _mm_setcsr(kDefaults | (caller_ & ~(kModeBits | kFlagBits)));
+    }
+    ~DefaultModes() {
+        if (active_)
+            _mm_setcsr(caller_);
+    }
+
+  private:
+    // Bits 6 to 15: denormals-are-zero, the six masks, the rounding mode and flush-to-zero;
+    // below them the flags.
+    static constexpr unsigned kModeBits = 0xFFC0, kFlagBits = 0x3F, kDefaults = 0x1F80;
+    unsigned caller_;
+    bool active_;
+#else
+    explicit DefaultModes(bool) noexcept {}
+#endif
+    DefaultModes(const DefaultModes &) = delete;
+    DefaultModes &operator=(const DefaultModes &) = delete;
+};
 
 using internal::DecimalToBinary64;
 using internal::ExtFloat;
@@ -42,6 +78,7 @@ std::uint64_t ReadDigits(const char *text, int count) noexcept {
 // The magnitude rounded to `digits` significant digits, ties to even, from std::to_chars's
 // scientific form, "d.ddde+XX".
 Decimal RoundedByToChars(double magnitude, int digits) noexcept {
+    const DefaultModes modes(std::bit_cast<std::uint64_t>(magnitude) >> 52 == 0);
     char text[32];
     const char *end = std::to_chars(text, text + sizeof text, magnitude,
                                     std::chars_format::scientific, digits - 1)
@@ -207,6 +244,7 @@ std::size_t WriteDecimal(bool negative, const Decimal &d, char *out) noexcept {
 std::size_t ShortestText(std::uint64_t bits, char *out) noexcept {
     if (!Binary64::IsFinite(bits))
         return internal::NonFiniteText(bits, out);
+    const DefaultModes modes(Binary64::Exponent(bits) == 0);
     const auto result = std::to_chars(out, out + kShortestTextMax, std::bit_cast<double>(bits));
     return static_cast<std::size_t>(result.ptr - out);
 }
@@ -237,24 +275,24 @@ std::size_t RoundTripText(std::uint64_t bits, char *out) noexcept {
     // relative, 1/256 of half an ulp, for a normal result; up to another half ulp when a
     // subnormal result is rounded twice. In units u of t's last digit, ulp / 2 is
     // (magnitude / u) / 2m <= (t + kNearError) / 2m. The bound is generous, since the
-    // reading back that follows decides; it only spares the candidates surely too far.
-    const double slack = Binary64::Exponent(bits) <= 1 ? 2.0 : 1.0 + 1.0 / 16;
-    const double reach = (static_cast<double>(t.D) + kNearError) / (2.0 * static_cast<double>(m)) *
-                             slack * (1 + 0x1p-40) +
-                         kNearError;
+    // reading back that follows decides; it only spares the candidates surely too far. It is
+    // worked out in integers, rounded up, so that no floating-point operation runs under a
+    // caller's modes (a trap on inexact, subnormals read as zero).
+    const std::uint64_t halfUlp = (t.D + kNearError) / (2 * m) + 1;
+    const std::uint64_t reach =
+        (Binary64::Exponent(bits) <= 1 ? 2 * halfUlp : halfUlp + halfUlp / 16 + 1) + kNearError;
 
     // Step 3: the n for which the candidate is near enough form a run up to 17, because a
     // multiple of 10^j within reach of t is also a multiple of 10^(j-1). Walking down from
     // n = 17, dropping one more digit of t at each step, finds where the run starts; for most
     // values that is within a few digits of 17.
-    const auto within = static_cast<std::uint64_t>(reach);
     std::uint64_t heads[18], rests[18];
     int first = 18;
     {
         std::uint64_t head = t.D, rest = 0, unit = 1;
         for (int n = t.digits; n >= 1; --n) { // t's leading n digits, and the rest
             if (n <= 17) {
-                if (std::min(rest, unit - rest) > within)
+                if (std::min(rest, unit - rest) > reach)
                     break;
                 heads[n] = head;
                 rests[n] = rest;

@@ -37,8 +37,8 @@ struct X87Environment {
 // flags of its status word.
 struct State {
     std::uint32_t sse;
-    std::uint16_t x87_control;
-    std::uint16_t x87_flags;
+    std::uint16_t x87Control;
+    std::uint16_t x87Flags;
 
     bool operator==(const State &) const = default;
 };
@@ -48,16 +48,16 @@ State ReadState() {
     __asm__ volatile("stmxcsr %0" : "=m"(state.sse) : : "memory");
     X87Environment x87;
     __asm__ volatile("fnstenv %0\n\tfldenv %0" : "=m"(x87) : : "memory");
-    state.x87_control = x87.control;
-    state.x87_flags = x87.status & 0x3F;
+    state.x87Control = x87.control;
+    state.x87Flags = x87.status & 0x3F;
     return state;
 }
 
 void WriteState(const State &state) {
     X87Environment x87;
     __asm__ volatile("fnstenv %0" : "=m"(x87) : : "memory");
-    x87.control = state.x87_control;
-    x87.status = static_cast<std::uint16_t>((x87.status & ~0xBFFF) | state.x87_flags);
+    x87.control = state.x87Control;
+    x87.status = static_cast<std::uint16_t>((x87.status & ~0xBFFF) | state.x87Flags);
     __asm__ volatile("fldenv %0" : : "m"(x87) : "memory");
     __asm__ volatile("ldmxcsr %0" : : "m"(state.sse) : "memory");
 }
@@ -116,10 +116,10 @@ const Operation kOperations[] = {
     {FloatOp::Div, Rounding::Zero, kOne, kThree, 0},           // inexact
 };
 
-std::vector<FloatOutcome> Outcomes(bool library_fma) {
+std::vector<FloatOutcome> Outcomes(bool libraryFma) {
     std::vector<FloatOutcome> outcomes;
     for (const Operation &o : kOperations)
-        outcomes.push_back(library_fma && o.op == FloatOp::Fma
+        outcomes.push_back(libraryFma && o.op == FloatOp::Fma
                                ? machine::OperateWithLibraryFma(o.rounding, o.a, o.b, o.c)
                                : Operate(o.op, o.rounding, o.a, o.b, o.c));
     return outcomes;
@@ -128,9 +128,9 @@ std::vector<FloatOutcome> Outcomes(bool library_fma) {
 TEST(FloatEnvironment, OperationsIgnoreAndKeepTheCallersState) {
     const State before = ReadState();
     WriteState(kDefaults);
-    for (const bool library_fma : {false, true}) {
-        SCOPED_TRACE(library_fma ? "the library's fma" : "the instructions");
-        const std::vector<FloatOutcome> expected = Outcomes(library_fma);
+    for (const bool libraryFma : {false, true}) {
+        SCOPED_TRACE(libraryFma ? "the library's fma" : "the instructions");
+        const std::vector<FloatOutcome> expected = Outcomes(libraryFma);
         ASSERT_EQ(ReadState(), kDefaults);
         // Spot checks that the reference is the IEEE one.
         EXPECT_EQ(expected[0].bits, 0x0008000000000000u);
@@ -140,7 +140,7 @@ TEST(FloatEnvironment, OperationsIgnoreAndKeepTheCallersState) {
         for (const auto &hostile : kHostile) {
             SCOPED_TRACE(hostile.name);
             WriteState(hostile.state);
-            const std::vector<FloatOutcome> outcomes = Outcomes(library_fma);
+            const std::vector<FloatOutcome> outcomes = Outcomes(libraryFma);
             const State after = ReadState();
             WriteState(kDefaults);
             EXPECT_EQ(after, hostile.state);
@@ -190,8 +190,8 @@ TEST(FloatEnvironment, RandomOperationsUnderTheWorstState) {
     WriteState(before);
 }
 
-// The readers and writers that are integer arithmetic, and the conversions: under flushing and
-// with every exception unmasked they give what they give under the defaults, and trap on
+// The readers and writers, and the conversions: under flushing, with subnormals read as zero
+// and with every exception unmasked they give what they give under the defaults, and trap on
 // nothing.
 TEST(FloatEnvironment, ConversionsIgnoreTheCallersState) {
     const State before = ReadState();
@@ -205,6 +205,7 @@ TEST(FloatEnvironment, ConversionsIgnoreTheCallersState) {
         const std::string real = numtext::RealText(bits, numtext::kWindowFormat);
         const std::string exact = numtext::ExactText(bits);
         std::string texts = real + "|" + exact + "|" + numtext::HexFloatText(bits) + "|";
+        texts += numtext::ShortestText(bits) + "|" + numtext::RoundTripText(bits).value_or("-");
         texts += std::to_string(numtext::ReadReal(real, 0, numtext::kWindowFormat)) + "|";
         for (const auto format :
              {numtext::FloatFormat::f64, numtext::FloatFormat::f32, numtext::FloatFormat::f16,
@@ -225,9 +226,9 @@ TEST(FloatEnvironment, ConversionsIgnoreTheCallersState) {
                     machine::Narrow(static_cast<machine::Narrowing>(narrowing), rounding, bits);
                 texts += std::to_string(outcome.bits) + ":" + std::to_string(outcome.exceptions);
             }
-            for (const bool is_unsigned : {false, true}) {
+            for (const bool isUnsigned : {false, true}) {
                 const FloatOutcome outcome =
-                    machine::FromInteger(bits, is_unsigned, numtext::FloatFormat::f32, rounding);
+                    machine::FromInteger(bits, isUnsigned, numtext::FloatFormat::f32, rounding);
                 texts += std::to_string(outcome.bits) + ":" + std::to_string(outcome.exceptions);
             }
         }
