@@ -182,13 +182,18 @@ void THistoryTab::FitColumns(int first, int last) {
     }
 }
 
-// The current entry in bold, selected and in view.
+// The current entry in bold, selected and in view. A row that has left the view is brought
+// to its middle, so that stepping on through the history scrolls once a half page rather than
+// at every step, each scroll repainting the whole table.
 void THistoryTab::MarkCurrent() {
     const int row = static_cast<int>(history_.Current());
     if (row == markedRow_)
         return;
     model_->Mark(row);
     markedRow_ = row;
+    // Selecting scrolls only as far as needed to show the row: first do it the other way.
+    const QModelIndex index = model_->index(row, 0);
+    if (!tblHistory->viewport()->rect().contains(tblHistory->visualRect(index)))
+        tblHistory->scrollTo(index, QAbstractItemView::PositionAtCenter);
     tblHistory->selectRow(row);
-    tblHistory->scrollTo(model_->index(row, 0));
 }

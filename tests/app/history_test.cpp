@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -43,6 +44,7 @@ class tst_History : public QObject, private window_driver::OpenWindow {
     void newCommitDropsTheForwardPart();
     void holdsAThousandEntries();
     void laboratoryListsAndReturns();
+    void stepsKeepTheMarkInView();
     void startsFromAPattern_data();
     void startsFromAPattern();
 
@@ -286,6 +288,42 @@ void tst_History::laboratoryListsAndReturns() {
     checkRows();
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(text(1, 1), QStringLiteral("Double"));
+}
+
+// Stepping back through a long history keeps the current row in sight, and the table
+// scrolls by half pages as the mark leaves it, not at every step.
+void tst_History::stepsKeepTheMarkInView() {
+    QTest::mouseClick(edInt, Qt::LeftButton);
+    for (int step = 0; step < 200; ++step)
+        QTest::keyClick(edInt, Qt::Key_Up);
+    QTest::keyClick(edInt, Qt::Key_F2);
+    TLabWindow *lab = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TLabWindow *>(widget))
+            lab = found;
+    QVERIFY(lab != nullptr);
+    lab->Tabs().setCurrentIndex(lab->Tabs().count() - 1);
+    auto *table = lab->findChild<QTableView *>(QStringLiteral("tblHistory"));
+    QVERIFY(table != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(lab));
+    const auto markInView = [&] {
+        const QRect row = table->visualRect(table->model()->index(int(History().Current()), 0));
+        return table->viewport()->rect().contains(row);
+    };
+    QVERIFY(markInView());
+    int scrolls = 0;
+    constexpr int kSteps = 150;
+    for (int step = 0; step < kSteps; ++step) {
+        const int before = table->verticalScrollBar()->value();
+        QTest::keyClick(edInt, Qt::Key_Left, Qt::AltModifier);
+        QVERIFY2(markInView(), qPrintable(QStringLiteral("step %1").arg(step)));
+        scrolls += table->verticalScrollBar()->value() != before ? 1 : 0;
+    }
+    const int rowsInView = table->viewport()->height() / table->rowHeight(0);
+    QVERIFY(rowsInView >= 4);
+    QVERIFY2(
+        scrolls <= 2 * kSteps / rowsInView + 2,
+        qPrintable(QStringLiteral("%1 scrolls, %2 rows in view").arg(scrolls).arg(rowsInView)));
 }
 
 void tst_History::startsFromAPattern_data() {
