@@ -19,17 +19,18 @@ namespace numtext {
 
 namespace {
 
-// std::to_chars does some floating-point work of its own, so a caller's modes would reach it:
-// with denormals-are-zero a subnormal prints as "0", with an exception unmasked it traps, and
-// a subnormal raises the denormal flag. While one of these lives, SSE's control register holds
-// the defaults (every exception masked, no flush, to nearest, no flag) when it does not already
-// or when the value is subnormal; the caller's register, flags included, then comes back as it
-// was. Without SSE this does nothing.
+// std::to_chars does floating-point work of its own on a subnormal, so a caller's modes would
+// reach it: with denormals-are-zero it prints as "0", with the denormal exception unmasked it
+// traps, and it raises the denormal flag. For a subnormal, while one of these lives, SSE's
+// control register holds the defaults (every exception masked, no flush, to nearest, no flag)
+// and then the caller's register comes back as it was, flags included. A normal value takes no
+// path there that a mode reaches (the tests run it under each), and is spared the cost.
+// Without SSE this does nothing.
 class DefaultModes {
   public:
 #if defined(__SSE2__) || defined(_M_X64)
     explicit DefaultModes(bool subnormal) noexcept
-        : caller_(_mm_getcsr()), active_(subnormal || (caller_ & kModeBits) != kDefaults) {
+        : caller_(subnormal ? _mm_getcsr() : 0), active_(subnormal) {
         if (active_)
             _mm_setcsr(kDefaults | (caller_ & ~(kModeBits | kFlagBits)));
     }
