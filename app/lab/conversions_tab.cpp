@@ -3,11 +3,15 @@
 
 #include "views/float_tab.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -23,6 +27,8 @@ numtext::FloatFormat RowFormat(int row) {
     return kFromFormats[static_cast<std::size_t>(row % 2)];
 }
 
+// A table shown whole: every row and column in sight, the tab scrolling instead when the
+// window is smaller.
 QTableView *MakeView(TConversionsModel *model, const char *name, std::string_view title,
                      QWidget *parent) {
     auto *view = new QTableView(parent);
@@ -34,8 +40,38 @@ QTableView *MakeView(TConversionsModel *model, const char *name, std::string_vie
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    view->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return view;
+}
+
+// The integer types' columns as wide as the widest text each can show: the type's bounds
+// marked as not exact, "indéfini *", or its header, so that no value is ever cut short.
+void FitIntegerColumns(QTableView *view) {
+    const QFontMetrics metrics = view->fontMetrics();
+    const QString mark = FromUtf8(views::kNotExactMark);
+    const int padding =
+        2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+    for (int column = 0; column < machine::kIntTypeCount; ++column) {
+        const auto type = static_cast<machine::IntType>(column);
+        const int width = machine::IntWidth(type);
+        QStringList texts = {QStringLiteral("indéfini") + mark};
+        if (machine::IsSigned(type)) {
+            const std::uint64_t low = std::uint64_t{1} << (width - 1);
+            texts << QString::number(machine::SignedValue(type, low)) + mark
+                  << QString::number(machine::SignedValue(type, low - 1)) + mark;
+        } else {
+            const std::uint64_t high =
+                width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+            texts << QString::number(static_cast<quint64>(high)) + mark;
+        }
+        int fit = view->horizontalHeader()->sectionSizeHint(column);
+        for (const QString &text : texts)
+            fit = std::max(fit, metrics.horizontalAdvance(text) + padding);
+        view->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+        view->setColumnWidth(column, fit);
+    }
 }
 
 } // namespace
@@ -162,20 +198,32 @@ TConversionsTab::TConversionsTab(QWidget *parent)
       tblToFloat(MakeView(toFloat_, "tblToFloat", views::kToFloatTitle, this)),
       tblFromInteger(MakeView(fromInteger_, "tblFromInteger", views::kFromIntegerTitle, this)) {
     setObjectName(QStringLiteral("ConversionsTab"));
+    FitIntegerColumns(tblToInteger);
+    // The legend above, wrapped to the tab's width; the tables below, scrolled together.
     auto *legend = new QLabel(FromUtf8(views::kNotExactLegend), this);
     legend->setWordWrap(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(legend);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     for (const auto &[view, title] : {std::pair{tblToInteger, views::kToIntegerTitle},
                                       std::pair{tblToFloat, views::kToFloatTitle},
                                       std::pair{tblFromInteger, views::kFromIntegerTitle}}) {
-        auto *label = new QLabel(FromUtf8(title), this);
+        auto *label = new QLabel(FromUtf8(title), content);
         label->setBuddy(view);
+        view->setParent(content);
         layout->addWidget(label);
         layout->addWidget(view);
         connect(view, &QTableView::activated, this, &TConversionsTab::cellActivated);
     }
     layout->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrConversions"));
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(legend);
+    outer->addWidget(scroll);
 }
 
 void TConversionsTab::ShowState(const LabState &state) {

@@ -7,6 +7,7 @@
 #include "window_driver.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -53,6 +54,7 @@ class tst_ConversionsTab : public QObject, private window_driver::OpenWindow {
     void anActivatedCellBecomesThePattern_data();
     void anActivatedCellBecomesThePattern();
     void aCellWithoutAValueCommitsNothing();
+    void tablesShowEveryCellWhole();
 
   private:
     TConversionsTab *tab = nullptr;
@@ -193,6 +195,32 @@ void tst_ConversionsTab::aCellWithoutAValueCommitsNothing() {
     const QString before = edInt->text();
     Activate(tblToInteger, Row(machine::IntRule::wasm), kI32);
     QCOMPARE(edInt->text(), before);
+}
+
+// Every row and column of the three tables is in sight within its table (the tab scrolls, not
+// the tables), and no integer result is cut short, the widest of each type included.
+void tst_ConversionsTab::tablesShowEveryCellWhole() {
+    for (const QString &entry :
+         {QStringLiteral("int $7FF8000000000000"), QStringLiteral("int $FFF0000000000000"),
+          QStringLiteral("-1e300"), QStringLiteral("-2.5"), QStringLiteral("1e19")}) {
+        EnterValue(entry);
+        for (int section = 0; section < 3; ++section) {
+            QTableView *view = View(section);
+            const QFontMetrics metrics = view->fontMetrics();
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                for (int column = 0; column < view->model()->columnCount(); ++column) {
+                    const QModelIndex index = view->model()->index(row, column);
+                    const QRect cell = view->visualRect(index);
+                    const QString where = QStringLiteral("%1 in %2, row %3, column %4")
+                                              .arg(entry, view->objectName())
+                                              .arg(row)
+                                              .arg(column);
+                    QVERIFY2(view->viewport()->rect().contains(cell), qPrintable(where));
+                    QVERIFY2(metrics.horizontalAdvance(index.data().toString()) < cell.width(),
+                             qPrintable(where + QStringLiteral(": ") + index.data().toString()));
+                }
+        }
+    }
 }
 
 QTEST_MAIN(tst_ConversionsTab)
