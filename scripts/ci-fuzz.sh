@@ -6,11 +6,11 @@
 #
 #   build-fuzz/bin/fuzz_<target> build-fuzz/artifacts/<target>-crash-...
 #
-# FUZZ_SECONDS sets the time per target (default 35: twelve targets, about seven minutes).
+# FUZZ_SECONDS sets the time per target (default 30: thirteen targets, six and a half minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-35}
+seconds=${FUZZ_SECONDS:-30}
 
 bash scripts/deps.sh
 cmake --preset fuzz
