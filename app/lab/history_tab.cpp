@@ -116,6 +116,9 @@ THistoryTab::THistoryTab(const views::History &history, QWidget *parent)
     tblHistory->setSelectionMode(QAbstractItemView::SingleSelection);
     tblHistory->verticalHeader()->setVisible(false);
     tblHistory->horizontalHeader()->setStretchLastSection(true);
+    // A selected row would mark every column's header, and repaint the header at every step
+    // through the history, for nothing a reader needs.
+    tblHistory->horizontalHeader()->setHighlightSections(false);
     tblHistory->setAccessibleName(FromUtf8(views::kHistoryTabTitle));
     tblHistory->installEventFilter(this);
     connect(tblHistory, &QTableView::doubleClicked, this,
