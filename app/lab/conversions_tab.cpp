@@ -62,8 +62,7 @@ void FitIntegerColumns(QTableView *view) {
             texts << QString::number(machine::SignedValue(type, low)) + mark
                   << QString::number(machine::SignedValue(type, low - 1)) + mark;
         } else {
-            const std::uint64_t high =
-                width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+            const std::uint64_t high = ~std::uint64_t{0} >> (64 - width); // width is 8 to 64
             texts << QString::number(static_cast<quint64>(high)) + mark;
         }
         int fit = view->horizontalHeader()->sectionSizeHint(column);
