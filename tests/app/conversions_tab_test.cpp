@@ -16,15 +16,9 @@
 #include <cstdint>
 
 using window_driver::Enter;
+using window_driver::FindLab;
 
 namespace {
-
-TLabWindow *FindLab() {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *lab = qobject_cast<TLabWindow *>(widget))
-            return lab;
-    return nullptr;
-}
 
 QString Shown(QTableView *view, int row, int column) {
     return view->model()->index(row, column).data().toString();

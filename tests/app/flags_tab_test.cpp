@@ -26,19 +26,13 @@
 #include <cstdint>
 
 using window_driver::Enter;
+using window_driver::FindLab;
 using window_driver::Type;
 
 namespace {
 
 QString Utf8(const std::string &text) {
     return QString::fromStdString(text);
-}
-
-TLabWindow *FindLab() {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *lab = qobject_cast<TLabWindow *>(widget))
-            return lab;
-    return nullptr;
 }
 
 int RowOf(machine::Op op) {

@@ -24,18 +24,12 @@
 #include <cstdint>
 
 using window_driver::Enter;
+using window_driver::FindLab;
 
 namespace {
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-TLabWindow *FindLab() {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *lab = qobject_cast<TLabWindow *>(widget))
-            return lab;
-    return nullptr;
 }
 
 enum Column { kOperation, kResult, kHex, kExceptions, kExact, kError };

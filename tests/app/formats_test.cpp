@@ -18,15 +18,9 @@
 #include <cstdint>
 
 using window_driver::Enter;
+using window_driver::FindLab;
 
 namespace {
-
-TLabWindow *FindLab() {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *lab = qobject_cast<TLabWindow *>(widget))
-            return lab;
-    return nullptr;
-}
 
 QString FromUtf8(const std::string &text) {
     return QString::fromStdString(text);

@@ -230,10 +230,7 @@ void tst_History::laboratoryListsAndReturns() {
     for (const char *text : {"1", "2", "3"})
         Enter(edInt, QLatin1String(text));
     QTest::keyClick(edInt, Qt::Key_F2);
-    TLabWindow *lab = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<TLabWindow *>(widget))
-            lab = found;
+    TLabWindow *lab = window_driver::FindLab();
     QVERIFY(lab != nullptr);
     QTabWidget &tabs = lab->Tabs();
     QCOMPARE(tabs.tabText(tabs.count() - 1), QStringLiteral("Historique"));
@@ -297,10 +294,7 @@ void tst_History::stepsKeepTheMarkInView() {
     for (int step = 0; step < 200; ++step)
         QTest::keyClick(edInt, Qt::Key_Up);
     QTest::keyClick(edInt, Qt::Key_F2);
-    TLabWindow *lab = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<TLabWindow *>(widget))
-            lab = found;
+    TLabWindow *lab = window_driver::FindLab();
     QVERIFY(lab != nullptr);
     lab->Tabs().setCurrentIndex(lab->Tabs().count() - 1);
     auto *table = lab->findChild<QTableView *>(QStringLiteral("tblHistory"));

@@ -17,6 +17,7 @@
 #include <vector>
 
 using window_driver::Enter;
+using window_driver::FindLab;
 using window_driver::Type;
 
 namespace {
@@ -29,13 +30,6 @@ class RecordingTab : public TLabTab {
     void Send(std::uint64_t pattern) { Q_EMIT Commit(pattern, {}); }
     std::vector<LabState> shown;
 };
-
-TLabWindow *FindLab() {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *lab = qobject_cast<TLabWindow *>(widget))
-            return lab;
-    return nullptr;
-}
 
 int LabWindows() {
     int count = 0;

@@ -5,6 +5,10 @@
 
 #include "mainform.h"
 
+#include "lab/lab_window.h"
+
+#include <QApplication>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -30,6 +34,14 @@ namespace window_driver {
 // The control of that object name, or nullptr.
 template <typename T> T *Find(const QWidget &form, const QString &name) {
     return form.findChild<T *>(name);
+}
+
+// The laboratory's window once F2 has opened it, or nullptr.
+inline TLabWindow *FindLab() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *lab = qobject_cast<TLabWindow *>(widget))
+            return lab;
+    return nullptr;
 }
 
 // One key per character; characters beyond ASCII arrive as text, as from an input method.
