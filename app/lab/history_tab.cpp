@@ -187,7 +187,7 @@ void THistoryTab::FitColumns(int first, int last) {
 
 // The current entry in bold, selected and in view. A row that has left the view is brought
 // to its middle, so that stepping on through the history scrolls once a half page rather than
-// at every step, each scroll repainting the whole table.
+// at every step, each scroll moving the rows and repainting the scroll bar.
 void THistoryTab::MarkCurrent() {
     const int row = static_cast<int>(history_.Current());
     if (row == markedRow_)
