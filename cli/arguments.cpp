@@ -180,11 +180,11 @@ constexpr KeyList JoinedFormatKeys(std::string_view first, std::string_view betw
 }
 constexpr KeyList kFormatLabel = JoinedFormatKeys("", "|", "|");               // f32|...|f64
 constexpr KeyList kFormatNeeds = JoinedFormatKeys("a FORMAT: ", ", ", " or "); // ... or f64
+constexpr KeyList kFormatRefusal = JoinedFormatKeys("is not ", ", ", " or ");
 constexpr KeyList kFloatOpLabel = Joined(
     machine::kFloatOps, [](const machine::FloatOpRow &row) { return row.name; }, "", "|", "|");
 constexpr KeyList kRoundingLabel = Joined(
     machine::kRoundings, [](const machine::RoundingRow &row) { return row.name; }, "", "|", "|");
-constexpr KeyList kFormatRefusal = JoinedFormatKeys("is not ", ", ", " or ");
 
 std::optional<Exit> TakeFloatFormat(const OptionSpec &option, std::string_view value,
                                     OptionParse &parse) {

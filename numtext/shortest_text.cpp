@@ -79,7 +79,7 @@ std::uint64_t ReadDigits(const char *text, int count) noexcept {
 // The magnitude rounded to `digits` significant digits, ties to even, from std::to_chars's
 // scientific form, "d.ddde+XX".
 Decimal RoundedByToChars(double magnitude, int digits) noexcept {
-    const DefaultModes modes(std::bit_cast<std::uint64_t>(magnitude) >> 52 == 0);
+    const DefaultModes modes(Binary64::Exponent(std::bit_cast<std::uint64_t>(magnitude)) == 0);
     char text[32];
     const char *end = std::to_chars(text, text + sizeof text, magnitude,
                                     std::chars_format::scientific, digits - 1)
